@@ -1,0 +1,1 @@
+#include "mp/mp_base.h"

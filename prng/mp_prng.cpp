@@ -1,0 +1,5 @@
+#include "prng/mp_prng.h"
+
+isaac_ctx prng_ctx;
+
+void prng_startup() {}

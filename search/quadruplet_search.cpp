@@ -1,0 +1,1 @@
+#include "search/quadruplet_search.h"
