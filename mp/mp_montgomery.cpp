@@ -1,1 +1,84 @@
+// Montgomery arithmetic: rho for an odd modulus n, the norm R mod n and the
+// reduction x -> x * R^-1 mod n, with R = 2^(31 * used(n)).
 #include "mp/mp_base.h"
+
+void mp_montgomery_setup(const mp_int& n, mp_digit& rho) {
+  if (mp_error != 0) return;
+  const mp_digit b = n.used > 0 ? n.pdigits[0] : 0;
+  if ((b & 1) == 0) throw MPXBadArg("mp_montgomery_setup: n is even");
+  // Inverse of b modulo 2^4, then three Newton steps: 8, 16 and 32 correct bits.
+  mp_digit x = (((b + 2) & 4) << 1) + b;
+  x *= 2 - b * x;
+  x *= 2 - b * x;
+  x *= 2 - b * x;
+  rho = (0x80000000u - x) & MP_MASK;
+}
+
+void mp_montgomery_calcnorm(mp_int& a, const mp_int& b) {
+  if (mp_error != 0) return;
+  if (&a == &b) {
+    // a is about to be overwritten: keep the modulus in a copy.
+    mp_int m{};
+    mp_init_copy(m, b);
+    try {
+      mp_montgomery_calcnorm(a, m);
+    } catch (...) {
+      mp_clear(m);
+      throw;
+    }
+    mp_clear(m);
+    return;
+  }
+  // Start from the largest power of two below b, then double up to 2^(31 * used)
+  // with one conditional subtraction per doubling.
+  const int32_t u = b.used;
+  int32_t k = mp_bitsize(b) % DIGIT_BIT;
+  if (u > 1) {
+    mp_set_pow2(a, DIGIT_BIT * (u - 1) + k - 1);
+  } else {
+    mp_set(a, 1);
+    k = 1;
+  }
+  if (mp_error != 0) return;
+  for (; k <= DIGIT_BIT; ++k) {
+    mp_shl1(a, a);
+    if (mp_cmp_mag(a, b) >= 0) s_mp_sub(a, b, a);
+    if (mp_error != 0) return;
+  }
+}
+
+void mp_montgomery_reduce(mp_int& x, const mp_int& n, mp_digit rho) {
+  if (mp_error != 0) return;
+  const int32_t u = n.used;
+  if (u < 1) return;
+  const int32_t digs = 2 * u + 1;
+  if (x.alloc < digs) {
+    mp_grow(x, digs);
+    if (mp_error != 0) return;
+  }
+  x.used = digs;  // the digits above the old top are zero
+
+  mp_digit* const xd = x.pdigits;
+  const mp_digit* const nd = n.pdigits;
+  for (int32_t i = 0; i < u; ++i) {
+    // mu makes digit i of x + mu * n * 2^(31 i) vanish.
+    const uint64_t mu = (xd[i] * rho) & MP_MASK;
+    mp_digit* const xi = xd + i;
+    uint64_t carry = 0;
+    for (int32_t j = 0; j < u; ++j) {
+      const uint64_t t = mu * nd[j] + carry + xi[j];
+      xi[j] = static_cast<mp_digit>(t) & MP_MASK;
+      carry = t >> DIGIT_BIT;
+    }
+    // The carry is at most 2^31 and never runs past digit 2u.
+    mp_digit c = static_cast<mp_digit>(carry);
+    for (mp_digit* xk = xi + u; c != 0; ++xk) {
+      const mp_digit s = *xk + c;
+      *xk = s & MP_MASK;
+      c = s >> DIGIT_BIT;
+    }
+  }
+  mp_clamp(x);
+  mp_rshd(x, u);
+  if (mp_cmp_mag(x, n) >= 0) s_mp_sub(x, n, x);
+}
