@@ -1,1 +1,184 @@
+// Multiplication and squaring: the size dispatch, the chunked product of unbalanced
+// operands, the school-book product and square, and read-only digit views.
+#include <algorithm>
+
 #include "mp/mp_base.h"
+
+namespace {
+
+// c := |L| * |S| for L at least twice as long as S. L is cut into chunks of S's
+// length, so every partial product is balanced; the partial products are
+// accumulated from the top chunk down (T := T * B^min + chunk * S).
+void mul_chunked(const mp_int& L, const mp_int& S, mp_int& c) {
+  const int32_t max = L.used;
+  const int32_t min = S.used;
+  const int32_t n = max / min;
+  mp_int t{}, r{};
+  try {
+    // T is sized for the whole product at once and only ever shifted and added
+    // into, so it is never reallocated.
+    mp_init_size(t, max + min);
+    mp_init(r);
+    if (mp_error != 0) {
+      mp_clear2(t, r);
+      return;
+    }
+    mp_int s = S;  // shares S's digits; never released
+    s.sign = 0;
+    mp_int v{};
+    // The top chunk (j = n) holds the max - n*min leading digits, possibly none.
+    for (int32_t j = n; j >= 0; --j) {
+      s_mp_slice(L, j * min, j * min + min - 1, v);
+      mp_mul(v, s, r);
+      mp_lshd(t, min);
+      mp_add(t, r, t);
+    }
+  } catch (...) {
+    mp_clear2(t, r);
+    throw;
+  }
+  mp_exch(t, c);
+  mp_clear2(t, r);
+}
+
+}  // namespace
+
+void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
+  if (mp_error != 0) return;
+  if (&a == &b) {
+    mp_sqr(a, c);
+    return;
+  }
+  const bool negative = a.sign != b.sign;  // noted before c, which may be a or b, is written
+  const mp_int& L = a.used >= b.used ? a : b;
+  const mp_int& S = a.used >= b.used ? b : a;
+  const int32_t max = L.used;
+  const int32_t min = S.used;
+  if (min == 0) {
+    mp_zero(c);
+    return;
+  }
+  if (min >= mp_karatsuba_mul_cutoff && max >= 2 * min) {
+    mul_chunked(L, S, c);
+  } else if (min >= mp_toom3_mul_cutoff) {
+    mp_toom3_mul(a, b, c);
+  } else if (min >= mp_karatsuba_mul_cutoff) {
+    mp_karatsuba_mul(a, b, c);
+  } else if (a.used == 1) {
+    mp_mul_d(b, a.pdigits[0], c);
+  } else if (b.used == 1) {
+    mp_mul_d(a, b.pdigits[0], c);
+  } else {
+    s_mp_mul(a, b, c, a.used + b.used + 1);
+  }
+  if (mp_error != 0) return;
+  c.sign = negative && c.used > 0 ? 1 : 0;
+}
+
+void mp_sqr(const mp_int& a, mp_int& b) {
+  if (mp_error != 0) return;
+  if (a.used >= mp_toom3_sqr_cutoff)
+    mp_toom3_sqr(a, b);
+  else if (a.used >= mp_karatsuba_sqr_cutoff)
+    mp_karatsuba_sqr(a, b);
+  else
+    s_mp_sqr(a, b);
+  if (mp_error != 0) return;
+  b.sign = 0;
+}
+
+void s_mp_mul(const mp_int& a, const mp_int& b, mp_int& c, int32_t digs) {
+  if (mp_error != 0) return;
+  // The product has at most a.used + b.used digits; a larger limit changes nothing.
+  digs = std::min(digs, a.used + b.used);
+  if (a.used == 0 || b.used == 0 || digs <= 0) {
+    mp_zero(c);
+    return;
+  }
+  mp_int t{};
+  mp_init_size(t, digs);
+  if (mp_error != 0) return;
+  t.used = digs;
+
+  // Row by row: T[ix..] += a[ix] * b, each row cut at the digit limit.
+  mp_digit* const pt = t.pdigits;
+  const mp_digit* const pa = a.pdigits;
+  const mp_digit* const pb = b.pdigits;
+  const int32_t rows = std::min(a.used, digs);
+  const int32_t nb = b.used;
+  for (int32_t ix = 0; ix < rows; ++ix) {
+    const uint64_t u = pa[ix];
+    if (u == 0) continue;
+    const int32_t cols = std::min(nb, digs - ix);
+    mp_digit* const row = pt + ix;
+    uint64_t carry = 0;
+    for (int32_t iy = 0; iy < cols; ++iy) {
+      const uint64_t r = row[iy] + u * pb[iy] + carry;
+      row[iy] = static_cast<mp_digit>(r) & MP_MASK;
+      carry = r >> DIGIT_BIT;
+    }
+    if (ix + cols < digs) row[cols] = static_cast<mp_digit>(carry);  // still zero there
+  }
+
+  mp_clamp(t);
+  mp_exch(t, c);
+  mp_clear(t);
+}
+
+void s_mp_sqr(const mp_int& a, mp_int& b) {
+  if (mp_error != 0) return;
+  const int32_t n = a.used;
+  if (n < 1) {
+    mp_zero(b);
+    return;
+  }
+  mp_int t{};
+  mp_init_size(t, 2 * n + 1);
+  if (mp_error != 0) return;
+  t.used = 2 * n + 1;
+
+  // Row ix adds a[ix]^2 at 2*ix and twice a[ix]*a[iy] (iy > ix) at ix+iy, so each
+  // cross product is formed once. The carry of a row stays below 2^32.
+  mp_digit* const pt = t.pdigits;
+  const mp_digit* const pa = a.pdigits;
+  for (int32_t ix = 0; ix < n; ++ix) {
+    const uint64_t u = pa[ix];
+    if (u == 0) continue;
+    mp_digit* const row = pt + ix;  // row[iy] is T[ix + iy]
+    uint64_t r = row[ix] + u * u;
+    row[ix] = static_cast<mp_digit>(r) & MP_MASK;
+    uint64_t carry = r >> DIGIT_BIT;
+    for (int32_t iy = ix + 1; iy < n; ++iy) {
+      const uint64_t p = u * pa[iy];
+      r = row[iy] + p + p + carry;
+      row[iy] = static_cast<mp_digit>(r) & MP_MASK;
+      carry = r >> DIGIT_BIT;
+    }
+    for (mp_digit* q = row + n; carry != 0; ++q) {
+      r = *q + carry;
+      *q = static_cast<mp_digit>(r) & MP_MASK;
+      carry = r >> DIGIT_BIT;
+    }
+  }
+
+  mp_clamp(t);
+  mp_exch(t, b);
+  mp_clear(t);
+}
+
+void s_mp_slice(const mp_int& a, int32_t lo, int32_t hi, mp_int& v) {
+  if (mp_error != 0) return;
+  lo = std::max(lo, 0);  // the run is cut to the digits that exist, at both ends
+  if (lo >= a.used || hi < lo) {
+    v.pdigits = a.pdigits;
+    v.used = 0;
+  } else {
+    hi = std::min(hi, a.used - 1);
+    v.pdigits = a.pdigits + lo;
+    v.used = hi - lo + 1;
+  }
+  v.sign = 0;
+  v.magic = MP_MAGIC;
+  while (v.used > 0 && v.pdigits[v.used - 1] == 0) --v.used;
+  v.alloc = v.used;
+}
