@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "mp/mp_types.h"
 #include "search/search_front_end.h"
@@ -50,7 +51,44 @@ class QuadrupletSearch {
   const uint8_t* sieve_window() const;           // positions 0..1,000,001
 
  private:
-  struct State;
+  void run();
+  void scan_window();
+  void test_candidate(int32_t position);
+  uint32_t table_factor_in_range(int32_t position) const;
+  std::string entry_text(uint32_t f);
+  std::string elapsed_text() const;
+  void refresh_progress();
+
   SearchFrontEnd& front_end_;
-  std::unique_ptr<State> state_;
+
+  // Numbers of the run; they hold storage only while a run is active.
+  mp_int member_{};     // the member under test
+  mp_int divisor_{};    // its small prime f
+  mp_int cofactor_{};   // member div f
+  mp_int candidate_{};  // the origin of the window being scanned
+
+  std::vector<prime_table_entry> prime_table_;
+  std::vector<uint8_t> sieve_window_;
+  // Per position, the exclusive-or of the table primes below 32768 that divide it:
+  // where exactly one table prime divides a number, this is that prime when it can
+  // be a small divisor at all, and 0 when it can't.
+  std::vector<uint16_t> small_prime_xor_;
+  int32_t table_entries_ = 0;        // filled entries; 0 until a table is built
+  int32_t small_prime_entries_ = 0;  // leading entries holding primes below 32768
+  // Numbers of at most this many bits have fewer than 257 distinct table primes,
+  // so their counters are exact (an 8-bit counter wraps at 256).
+  int32_t exact_count_bits_ = 0;
+
+  bool stopped_ = true;  // idle, or the abort request of the active run
+  bool active_ = false;  // a run is in progress
+
+  // Values of the active run.
+  int32_t max_divisor_ = 0;
+  int32_t min_divisor_ = 0;
+  int32_t wanted_ = 0;
+  int64_t frequency_ = 1;
+  int64_t start_counter_ = 0;
+  bool counts_exact_ = false;  // the current window's counters are not wrapped
+  std::string member_texts_[4];
+  SearchProgress progress_;
 };
