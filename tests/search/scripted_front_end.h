@@ -1,0 +1,68 @@
+// A front end for the search that the tests fill in and read back: fixed field
+// texts, a clock that only moves when told, and a record of everything the
+// search did to it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/quadruplet_search.h"
+
+class ScriptedFrontEnd : public SearchFrontEnd {
+ public:
+  // Fields, as the user left them.
+  std::string start = std::string(99, '1') + "0";
+  std::string max_divisor = "10000";
+  std::string min_divisor = "3";
+  int32_t wanted = 1;
+  std::string separator = ".";
+  int64_t now = 0;  // the clock, in milliseconds
+  // The search stops after this many windows (0: no limit).
+  int64_t max_windows = 0;
+  // Called at each event pump.
+  std::function<void()> on_process_events;
+
+  // What the search did.
+  std::vector<std::string> lines;
+  std::vector<std::string> errors;
+  std::vector<std::string> button_captions;
+  std::vector<std::string> start_texts_set;
+  std::string time_label;
+  int process_events_calls = 0;
+  int64_t windows = 0;
+
+  QuadrupletSearch* search = nullptr;
+
+  std::string start_text() const override { return start; }
+  void set_start_text(const std::string& text) override {
+    start = text;
+    start_texts_set.push_back(text);
+  }
+  std::string max_divisor_text() const override { return max_divisor; }
+  std::string min_divisor_text() const override { return min_divisor; }
+  int32_t wanted_count() const override { return wanted; }
+  void set_button_caption(const std::string& caption) override { button_captions.push_back(caption); }
+  std::string time_caption() const override { return time_label; }
+  void set_time_caption(const std::string& caption) override { time_label = caption; }
+  void append_line(const std::string& text) override { lines.push_back(text); }
+  void process_events() override {
+    ++process_events_calls;
+    if (on_process_events) on_process_events();
+  }
+  void show_error(const std::string& message) override { errors.push_back(message); }
+  int64_t counter_frequency() const override { return 1000; }
+  int64_t counter() const override { return now; }
+  std::string decimal_separator() const override { return separator; }
+  void window_scanned() override {
+    ++windows;
+    if (max_windows > 0 && windows >= max_windows) search->stop();
+  }
+};
+
+// A search wired to its scripted front end.
+struct ScriptedSearch {
+  ScriptedFrontEnd front_end;
+  QuadrupletSearch search{front_end};
+  ScriptedSearch() { front_end.search = &search; }
+};
