@@ -21,6 +21,23 @@ struct Temporaries {
   }
 };
 
+// Q := Q or Q1 * 2^bit, in place, with T as scratch. Placing each block
+// quotient at its final position keeps the top level linear in the quotient's
+// length, where shifting the whole quotient per block would be quadratic.
+void or_block(const mp_int& Q1, int32_t bit, mp_int& T, mp_int& Q) {
+  if (Q1.used == 0) return;
+  const int32_t offset = bit / DIGIT_BIT;
+  mp_shl(Q1, bit % DIGIT_BIT, T);
+  if (mp_error) return;
+  const int32_t top = offset + T.used;
+  if (Q.alloc < top) {
+    mp_grow(Q, top);
+    if (mp_error) return;
+  }
+  for (int32_t i = 0; i < T.used; ++i) Q.pdigits[offset + i] |= T.pdigits[i];
+  Q.used = std::max(Q.used, top);  // the digits between lie in Q's zero tail
+}
+
 }  // namespace
 
 void s_mp_recdiv(const mp_int& A, const mp_int& B, bool wantq, mp_int& R, mp_int& Q) {
@@ -37,15 +54,17 @@ void s_mp_recdiv(const mp_int& A, const mp_int& B, bool wantq, mp_int& R, mp_int
   mp_shr(A, s * n, R);
   mp_mod_2k(R, s, R);
   for (int32_t j = n - 1; j >= 0; --j) {
-    mp_shr(A, s * j, T);
+    // Block j of A, shifted out of a view of just the digits it spans, so that
+    // a step costs O(s) rather than O(bits(A)).
+    mp_int V{};
+    const int32_t lo = s * j / DIGIT_BIT;
+    s_mp_slice(A, lo, (s * j + s - 1) / DIGIT_BIT, V);
+    mp_shr(V, s * j - lo * DIGIT_BIT, T);
     mp_mod_2k(T, s, T);
     mp_shl(R, s, R);
     mp_or(R, T, T);  // T = R * 2^s + block j < B * 2^s
     s_mp_div_2by1(T, B, s, Q1, R);
-    if (wantq) {
-      mp_shl(Q, s, Q);
-      mp_or(Q, Q1, Q);
-    }
+    if (wantq) or_block(Q1, s * j, T, Q);
   }
 }
 
