@@ -241,6 +241,43 @@ TEST(QuotientDigit, EqualsThreeByTwoQuotientCapped) {
   }
 }
 
+// While the error state is set every routine returns at once: no exception, even
+// for a zero divisor, and the outputs keep their values.
+TEST(DivisionErrorState, RoutinesLeaveTheirOutputsAlone) {
+  Operands ops;
+  Mpz za, zb, zmark;
+  ops.uniform(za, 100);
+  ops.uniform(zb, 40);
+  mpz_set_si(zmark, -42);
+  Num a, b, zero, q, r;
+  from_mpz(za, a);
+  from_mpz(zb, b);
+  from_mpz(zmark, q);
+  from_mpz(zmark, r);
+  const int32_t s = mp_bitsize(b);
+  struct ErrorState {
+    ErrorState() { mp_set_error(1); }
+    ~ErrorState() { mp_set_error(0); }
+  };
+  {
+    ErrorState set;
+    mp_divrem(a, b, &q, &r);
+    mp_divrem(a, zero, &q, &r);
+    mp_divrem(a, zero, nullptr, &r);
+    mp_div(a, b, q);
+    mp_mod(a, b, r);
+    mp_mod(a, zero, r);
+    s_mp_divrem(a, b, &q, &r);
+    s_mp_div(a, b, &q, &r);
+    s_mp_div(a, zero, &q, &r);
+    s_mp_recdiv(a, b, true, r, q);
+    s_mp_div_2by1(a, b, s, q, r);
+    mp_or(a, b, q);
+  }
+  EXPECT_TRUE(same_value(q, zmark));
+  EXPECT_TRUE(same_value(r, zmark));
+}
+
 TEST(LongDivision, AllocationFailuresRaiseAndLeakNothing) {
   // With a growing allocation budget the division raises MPXMemory until the
   // budget suffices; nothing leaks on the way (the sanitiser build checks) and
