@@ -16,6 +16,29 @@ mp_int magnitude_view(const mp_int& a) {
   return t;
 }
 
+// Division of 62-bit values by a fixed 32-bit divisor through its reciprocal: one
+// hardware division per call instead of one per digit. For x < d * 2^31 the
+// estimate floor(x * inv / 2^64) is the quotient or one less, so one correction
+// step gives the exact quotient and remainder.
+class DigitDivider {
+ public:
+  explicit DigitDivider(uint32_t d) : d_(d), inv_(UINT64_MAX / d) {}
+  // q := x div d, returns x mod d; requires x < d * 2^31.
+  uint64_t divide(uint64_t x, uint64_t& q) const {
+    q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * inv_) >> 64);
+    uint64_t r = x - q * d_;
+    if (r >= d_) {
+      r -= d_;
+      ++q;
+    }
+    return r;
+  }
+
+ private:
+  uint64_t d_;
+  uint64_t inv_;
+};
+
 }  // namespace
 
 void s_mp_add(const mp_int& a, const mp_int& b, mp_int& z) {
@@ -261,16 +284,12 @@ void s_mp_div_d(const mp_int& a, mp_digit b, mp_int* q, mp_digit& r) {
   t.sign = a.sign;
   const mp_digit* pa = a.pdigits;
   mp_digit* pt = t.pdigits;
+  const DigitDivider divider(b);
   uint64_t w = 0;
   for (int32_t i = used - 1; i >= 0; --i) {
-    w = (w << DIGIT_BIT) | pa[i];
-    if (w >= b) {
-      mp_digit d = static_cast<mp_digit>(w / b);
-      pt[i] = d;
-      w -= static_cast<uint64_t>(d) * b;
-    } else {
-      pt[i] = 0;
-    }
+    uint64_t digit;
+    w = divider.divide((w << DIGIT_BIT) | pa[i], digit);
+    pt[i] = static_cast<mp_digit>(digit);  // below 2^31, since w < b before each step
   }
   r = static_cast<mp_digit>(w);
   if (q) {
@@ -296,9 +315,10 @@ void s_mp_mod_int(const mp_int& a, int32_t b, int32_t& r) {
   } else if (mp_is_longint(a, x)) {
     v = (x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x)) % m;
   } else {
-    uint64_t w = 0;
+    const DigitDivider divider(m);
     const mp_digit* pa = a.pdigits;
-    for (int32_t i = a.used - 1; i >= 0; --i) w = ((w << DIGIT_BIT) | pa[i]) % m;
+    uint64_t w = 0, quotient;
+    for (int32_t i = a.used - 1; i >= 0; --i) w = divider.divide((w << DIGIT_BIT) | pa[i], quotient);
     v = static_cast<uint32_t>(w);
   }
   // Floored remainder: the sign of b. Computed in 64 bits, since b may be -2^31.
