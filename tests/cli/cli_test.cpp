@@ -1,0 +1,332 @@
+// norvane-cli end to end: the program is run as a user would run it, and every
+// quadruplet it prints is verified independently with GMP.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/search/gmp_reference_search.h"
+#include "tests/support/gmp_oracle.h"
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when ended by a signal
+};
+
+std::string slurp_and_remove(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  unlink(path.c_str());
+  return text.str();
+}
+
+// Starts norvane-cli with stdout and stderr going to files; `during` runs while
+// the program does (with its process id), then the program is waited for.
+Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {}) {
+  char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
+  char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
+  const int out_fd = mkstemp(out_path);
+  const int err_fd = mkstemp(err_path);
+  std::vector<char*> argv;
+  std::string program = NORVANE_CLI_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, STDIN_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out_fd);
+  close(err_fd);
+  if (during) during(pid);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  Outcome o;
+  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  o.out = slurp_and_remove(out_path);
+  o.err = slurp_and_remove(err_path);
+  return o;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A quadruplet as printed: four members with their small prime and cofactor.
+struct PrintedMember {
+  std::string member;
+  uint32_t f = 0;
+  std::string cofactor;
+};
+
+// Splits the output into quadruplets and checks the layout: eight lines each,
+// an empty line after each when more than one was wanted, then the end lines.
+std::vector<std::vector<PrintedMember>> parse_output(const std::string& out, int wanted) {
+  const std::vector<std::string> lines = split_lines(out);
+  std::vector<std::vector<PrintedMember>> quadruplets;
+  const size_t block = wanted > 1 ? 9 : 8;
+  EXPECT_GE(lines.size(), 2u);
+  if (lines.size() < 2) return quadruplets;
+  const size_t body = lines.size() - 2;
+  EXPECT_EQ(body % block, 0u) << out;
+  EXPECT_TRUE(lines[body].starts_with("Zeit: ") && lines[body].ends_with(" s ")) << lines[body];
+  EXPECT_EQ(lines[body + 1], "----------");
+  for (size_t at = 0; at + block <= body; at += block) {
+    std::vector<PrintedMember> q;
+    for (size_t i = 0; i < 4; ++i) {
+      PrintedMember m;
+      m.member = lines[at + 2 * i];
+      const std::string& factors = lines[at + 2 * i + 1];
+      const std::string dot = " \u00B7 ";
+      const size_t dot_at = factors.find(dot);
+      EXPECT_TRUE(factors.starts_with("  = ") && dot_at != std::string::npos) << factors;
+      if (dot_at == std::string::npos) return quadruplets;
+      m.f = static_cast<uint32_t>(std::stoul(factors.substr(4, dot_at - 4)));
+      m.cofactor = factors.substr(dot_at + dot.size());
+      q.push_back(m);
+    }
+    if (block == 9) {
+      EXPECT_EQ(lines[at + 8], "");
+    }
+    quadruplets.push_back(q);
+  }
+  return quadruplets;
+}
+
+bool is_prime(uint32_t p) {
+  Mpz z;
+  mpz_set_ui(z, p);
+  return mpz_probab_prime_p(z, 30) != 0;
+}
+
+// The conditions of an accepted member, each checked on its own.
+void verify_member(const PrintedMember& m, uint32_t min_divisor, uint32_t max_divisor) {
+  SCOPED_TRACE(m.member);
+  Mpz member(m.member.c_str());
+  Mpz cofactor(m.cofactor.c_str());
+  const uint32_t hi = std::min<uint32_t>(max_divisor, 32767);
+  const uint32_t lo = std::min(min_divisor, hi);
+  EXPECT_TRUE(is_prime(m.f));
+  EXPECT_TRUE(m.f >= lo && m.f <= hi);
+  for (uint32_t p = std::max<uint32_t>(lo, 2); p < m.f; ++p) {
+    EXPECT_FALSE(is_prime(p) && mpz_divisible_ui_p(member, p)) << "smaller prime " << p;
+  }
+  Mpz product;
+  mpz_mul_ui(product, cofactor, m.f);
+  EXPECT_EQ(mpz_cmp(product, member), 0) << "q = member / f";
+  for (uint32_t p = m.f; p <= 512; ++p) EXPECT_FALSE(is_prime(p) && mpz_divisible_ui_p(cofactor, p)) << p;
+  EXPECT_TRUE(reference::fermat2(cofactor));
+  int table_primes = 0;
+  for (uint32_t p : reference::sieving_primes()) table_primes += mpz_divisible_ui_p(member, p) != 0;
+  EXPECT_EQ(table_primes, 1);
+}
+
+void verify_quadruplet(const std::vector<PrintedMember>& q, uint32_t min_divisor, uint32_t max_divisor) {
+  Mpz n(q[0].member.c_str());
+  for (int i = 0; i < 4; ++i) {
+    Mpz expected;
+    mpz_add_ui(expected, n, reference::MEMBER_STEPS[i]);
+    EXPECT_EQ(q[i].member, mpz_text(expected));
+    verify_member(q[i], min_divisor, max_divisor);
+  }
+  EXPECT_EQ(mpz_fdiv_ui(n, 10), 1u);
+}
+
+// ---- Brute force for numbers below 2^63: factor every member by trial division.
+
+uint64_t powmod(uint64_t b, uint64_t e, uint64_t m) {
+  unsigned __int128 r = 1, x = b % m;
+  for (; e; e >>= 1) {
+    if (e & 1) r = r * x % m;
+    x = x * x % m;
+  }
+  return static_cast<uint64_t>(r);
+}
+
+// The distinct sieving primes (3, and 7 to 29,005,549) dividing m.
+int table_prime_count(uint64_t m, const std::vector<uint32_t>& primes) {
+  int count = 0;
+  for (uint32_t p : primes) {
+    if (uint64_t{p} * p > m) break;
+    if (m % p == 0) {
+      ++count;
+      while (m % p == 0) m /= p;
+    }
+  }
+  if (m > 1 && m <= reference::TABLE_LIMIT && m != 5) ++count;  // what is left is a prime
+  return count;
+}
+
+// The conditions in the order cheapest first; factoring comes last.
+bool member_accepted(uint64_t m, uint32_t lo, uint32_t hi, const std::vector<uint32_t>& primes) {
+  uint32_t f = 0;
+  for (uint32_t p : primes) {
+    if (p > hi) break;
+    if (p >= lo && m % p == 0) {
+      f = p;
+      break;
+    }
+  }
+  if (f == 0) return false;
+  const uint64_t q = m / f;
+  for (uint32_t p : primes) {
+    if (p >= 512) break;
+    if (p >= f && q % p == 0) return false;
+  }
+  return q % 2 == 1 && q >= 3 && powmod(2, q - 1, q) == 1 && table_prime_count(m, primes) == 1;
+}
+
+const std::string DEFAULT_FIRST = std::string(92, '1') + "64509081";
+
+}  // namespace
+
+TEST(Cli, DefaultSearchPrintsTheFirstQuadruplet) {
+  const Outcome o = run_cli({});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  const std::vector<std::string> lines = split_lines(o.out);
+  ASSERT_EQ(lines.size(), 10u) << o.out;
+  EXPECT_EQ(lines[0], DEFAULT_FIRST);
+  EXPECT_EQ(lines[1],
+            "  = 43 \u00B7 "
+            "25839793281653746770025839793281653746770025839793281653746770025839793281653746770025839794523467");
+  const auto quadruplets = parse_output(o.out, 1);
+  ASSERT_EQ(quadruplets.size(), 1u);
+  verify_quadruplet(quadruplets[0], 3, 10000);
+}
+
+// From a small start, every n up to the last quadruplet printed is checked by
+// factoring its members: the program prints exactly the accepted ones.
+TEST(Cli, SmallStartsFindExactlyTheAcceptedCandidates) {
+  struct Case {
+    std::vector<std::string> args;
+    uint64_t origin;
+    uint32_t min, max;
+    int wanted;
+  };
+  const Case cases[] = {
+      {{"--start", "1000000000", "--count", "3"}, 1000000000, 3, 10000, 3},
+      {{"--start=12345678901", "--max-divisor=1000", "--min-divisor=100", "--count=2"}, 12345678910, 100, 1000, 2},
+  };
+  const std::vector<uint32_t>& primes = reference::sieving_primes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const Outcome o = run_cli(c.args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    const auto quadruplets = parse_output(o.out, c.wanted);
+    ASSERT_EQ(quadruplets.size(), size_t(c.wanted));
+    std::vector<uint64_t> printed;
+    for (const auto& q : quadruplets) {
+      verify_quadruplet(q, c.min, c.max);
+      printed.push_back(std::stoull(q[0].member));
+    }
+    const uint32_t hi = std::min<uint32_t>(c.max, 32767);
+    const uint32_t lo = std::min(c.min, hi);
+    std::vector<uint64_t> accepted;
+    for (uint64_t n = c.origin + 1; n <= printed.back(); n += 10) {
+      bool all = true;
+      for (int step : reference::MEMBER_STEPS) all = all && member_accepted(n + step, lo, hi, primes);
+      if (all) accepted.push_back(n);
+    }
+    EXPECT_EQ(accepted, printed);
+  }
+}
+
+TEST(Cli, WindowLimitEndsLikeAnAbort) {
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"--max-windows", "1"}},                                 // the default quadruplet lies 54 windows on
+      {{"--start", "-100000000000", "--max-windows", "2"}},     // negative numbers pass nothing
+      {{"--min-divisor", "40000", "--max-windows=1", "--count", "5"}},  // nothing in range
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run_cli(c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "");
+    const std::vector<std::string> lines = split_lines(o.out);
+    ASSERT_EQ(lines.size(), 2u) << o.out;
+    EXPECT_TRUE(lines[0].starts_with("Zeit: ") && lines[0].ends_with(" s ")) << lines[0];
+    EXPECT_EQ(lines[1], "----------");
+  }
+}
+
+TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // the first line on stderr
+  };
+  const Case cases[] = {
+      {{"--max-divisor", "abc"}, "'abc' is not a valid integer value"},
+      {{"--min-divisor", "1 2"}, "'1 2' is not a valid integer value"},
+      {{"--start", "12x4567890"}, "s_mp_read_radix: invalid char in str"},
+      {{"--start", "          "}, "s_mp_read_radix: invalid char in str"},
+      {{"--count", "0"}, "norvane-cli: --count must be from 1 to 100"},
+      {{"--count", "101"}, "norvane-cli: --count must be from 1 to 100"},
+      {{"--count", "two"}, "'two' is not a valid integer value"},
+      {{"--max-windows", "0"}, "norvane-cli: --max-windows must be at least 1"},
+      {{"--frobnicate"}, "norvane-cli: unknown option '--frobnicate'"},
+      {{"extra"}, "norvane-cli: unknown option 'extra'"},
+      {{"--start"}, "norvane-cli: option '--start' needs a value"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run_cli(c.args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_EQ(o.out, "") << c.message;
+    EXPECT_EQ(split_lines(o.err).at(0), c.message);
+  }
+}
+
+TEST(Cli, HelpAndVersion) {
+  const Outcome help = run_cli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: norvane-cli")) << help.out;
+  EXPECT_NE(help.out.find("--max-windows"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run_cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("norvane-cli ")) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
+// Ctrl-C ends the run at its next check with the end lines and status 130; a
+// second Ctrl-C ends the program at once.
+TEST(Cli, InterruptAbortsTheRun) {
+  const auto wait_then_interrupt = [](int presses) {
+    return [presses](pid_t pid) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      for (int i = 0; i < presses; ++i) kill(pid, SIGINT);
+    };
+  };
+  const Outcome once = run_cli({"--count", "100"}, wait_then_interrupt(1));
+  EXPECT_EQ(once.status, 130);
+  EXPECT_EQ(once.err, "");
+  const std::vector<std::string> lines = split_lines(once.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[lines.size() - 2].starts_with("Zeit: "));
+  EXPECT_EQ(lines.back(), "----------");
+
+  const Outcome twice = run_cli({"--count", "100"}, wait_then_interrupt(2));
+  EXPECT_EQ(twice.status, 130);
+}
