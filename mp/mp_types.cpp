@@ -7,7 +7,7 @@
 
 #include "prng/mp_prng.h"
 
-thread_local int32_t mp_error = 0;
+constinit thread_local int32_t mp_error = 0;
 
 uint16_t mp_karatsuba_mul_cutoff;
 uint16_t mp_toom3_mul_cutoff;

@@ -25,7 +25,9 @@ struct mp_int {
 };
 
 // Per-thread error state; while it is not 0 every routine returns at once.
-extern thread_local int32_t mp_error;
+// constinit makes every test one plain thread-local load, without the init wrapper
+// call (whose inlined form GCC 12's UBSan build flags as a null load).
+extern constinit thread_local int32_t mp_error;
 void mp_set_error(int32_t value);
 
 // Every failure of the library is raised as one of these; what() is the message.
