@@ -1,0 +1,125 @@
+// Karatsuba and Toom-3 called directly (including operand sizes the dispatch never
+// passes), and the whole dispatch with lowered thresholds, so that deep recursion
+// with tiny pieces is exercised on small operands.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "mp/mp_base.h"
+#include "tests/mp_mul/mul_support.h"
+#include "tests/support/gmp_oracle.h"
+
+namespace {
+
+const std::pair<const char*, BinaryRoutine> kProducts[] = {{"karatsuba", mp_karatsuba_mul},
+                                                            {"toom3", mp_toom3_mul}};
+const std::pair<const char*, UnaryRoutine> kSquares[] = {{"karatsuba", mp_karatsuba_sqr},
+                                                          {"toom3", mp_toom3_sqr}};
+
+TEST(FastMul, ProductsOfMagnitudesForAnySizes) {
+  const int pairs[][2] = {{0, 0},   {0, 5},    {5, 0},     {1, 1},    {1, 2},     {2, 1},   {3, 3},
+                          {2, 7},   {1, 100},  {100, 1},   {5, 200},  {16, 16},   {16, 31}, {31, 16},
+                          {32, 63}, {63, 32},  {64, 64},   {65, 200}, {200, 65},  {100, 100},
+                          {333, 334}, {1000, 1000}};
+  Operands ops(31);
+  for (const auto& [name, mul] : kProducts) {
+    for (const auto& p : pairs) {
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << name << " " << p[0] << " x " << p[1] << ", round " << round);
+        Mpz za, zb;
+        ops.any(za, p[0], true);
+        ops.any(zb, p[1], true);
+        check_product(mul, za, zb, true);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(FastMul, OutputIsBothInputs) {
+  Operands ops(37);
+  for (const auto& [name, mul] : kProducts) {
+    for (int m : {1, 5, 40, 100}) {
+      SCOPED_TRACE(::testing::Message() << name << " " << m << " digits");
+      Mpz za, want;
+      ops.any(za, m, true);
+      mpz_mul(want, za, za);
+      Num a;
+      from_mpz(za, a);
+      mul(a, a, a);
+      EXPECT_TRUE(same_value(a, want));
+    }
+  }
+}
+
+TEST(FastMul, SquaresForAnySizes) {
+  Operands ops(41);
+  for (const auto& [name, sqr] : kSquares) {
+    for (int m : {0, 1, 2, 3, 4, 5, 16, 31, 32, 33, 63, 64, 65, 100, 200, 1000}) {
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << name << " " << m << " digits, round " << round);
+        Mpz za;
+        ops.any(za, m, true);
+        check_square(sqr, za);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// a = a2 B^(2k) + a1 B^k + a0 with a1 far larger than a0 + a2, so the value at -1 is
+// negative; also with zero pieces at the bottom or in the middle.
+TEST(FastMul, NegativeValueAtMinusOneAndZeroPieces) {
+  const int k = 32;
+  Mpz big;  // a1 = B^k - 1, a2 = 1, a0 = 0
+  Operands::all_ones(big, k);
+  mpz_mul_2exp(big, big, k * DIGIT_BIT);
+  mpz_setbit(big, 2 * k * DIGIT_BIT);
+  Mpz middle_zero;  // a1 = 0
+  Operands::all_ones(middle_zero, 3 * k);
+  zero_digits(middle_zero, k, 2 * k);
+  Operands ops(43);
+  Mpz other;
+  ops.any(other, 3 * k, false);
+  for (const auto& [name, mul] : kProducts) {
+    SCOPED_TRACE(name);
+    check_product(mul, big, other, true);
+    check_product(mul, big, big, true);
+    check_product(mul, middle_zero, other, true);
+    check_product(mul, middle_zero, big, true);
+  }
+  for (const auto& [name, sqr] : kSquares) {
+    SCOPED_TRACE(name);
+    check_square(sqr, big);
+    check_square(sqr, middle_zero);
+  }
+}
+
+// With thresholds of a few digits every piece of a small product goes through the
+// fast routines and the chunked product again, down to single digits.
+TEST(FastMul, LowThresholdsAgainstGmp) {
+  const uint16_t settings[][4] = {{4, 8, 4, 8}, {2, 3, 2, 3}};
+  Operands ops(47);
+  for (const auto& s : settings) {
+    Cutoffs cutoffs(s[0], s[1], s[2], s[3]);
+    for (int m = 1; m <= 36; ++m) {
+      for (int n = 1; n <= 36; ++n) {
+        SCOPED_TRACE(::testing::Message() << "cutoffs " << s[0] << "/" << s[1] << ", " << m << " x " << n);
+        Mpz za, zb;
+        ops.any(za, m, true);
+        ops.any(zb, n, true);
+        if (ops.below(4) == 0) zero_digits(za, m / 3, 2 * m / 3);
+        check_product(mp_mul, za, zb, false);
+        if (HasFailure()) return;
+      }
+      SCOPED_TRACE(::testing::Message() << "cutoffs " << s[0] << "/" << s[1] << ", square of " << m);
+      Mpz za;
+      ops.any(za, 2 * m, true);
+      check_square(mp_sqr, za);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
