@@ -1,58 +1,18 @@
 // Number theory: the prime generator, the small-factor search and the Fermat test.
-// The last two are shown next to GMP doing the same work in the same run; the counter
-// "vs_gmp" is our CPU time divided by GMP's (below 1 means faster than GMP).
-#include <benchmark/benchmark.h>
-#include <gmp.h>
-
+// Rows are named "<operation>/<peer>/<size>" like the other library benchmarks. Each
+// Norvane row of an operation that GMP can also do carries the counter "vs_gmp": the
+// CPU time of Norvane divided by that of GMP on the same number, measured right after
+// it for the same number of calls (below 1: faster than GMP).
 #include <time.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "mp/mp_base.h"
+#include "bench/peer_operands.h"
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
 
 namespace {
-
-// A number and its GMP twin, both released at scope end.
-struct Twin {
-  mp_int n;
-  mpz_t z;
-  Twin() {
-    mp_init(n);
-    mpz_init(z);
-  }
-  ~Twin() {
-    mp_clear(n);
-    mpz_clear(z);
-  }
-  Twin(const Twin&) = delete;
-  Twin& operator=(const Twin&) = delete;
-  // Copies z into n digit by digit.
-  void sync() {
-    std::vector<mp_digit> digits(mpz_sizeinbase(z, 2) / DIGIT_BIT + 1);
-    size_t count = 0;
-    mpz_export(digits.data(), &count, -1, sizeof(mp_digit), 0, 1, z);
-    mp_zero(n);
-    mp_grow(n, static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i) n.pdigits[i] = digits[i];
-    n.used = static_cast<int32_t>(count);
-    mp_clamp(n);
-  }
-};
-
-// An odd number of exactly `bits` bits from a fixed seed.
-void random_odd(Twin& t, unsigned bits) {
-  gmp_randstate_t rs;
-  gmp_randinit_mt(rs);
-  gmp_randseed_ui(rs, bits);
-  mpz_urandomb(t.z, rs, bits);
-  mpz_setbit(t.z, bits - 1);
-  mpz_setbit(t.z, 0);
-  gmp_randclear(rs);
-  t.sync();
-}
 
 // CPU time of this thread, so that other load on the machine does not skew the ratio.
 double cpu_seconds() {
@@ -61,94 +21,89 @@ double cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
-void BM_PrimeSieveSearchTable(benchmark::State& state) {
-  for (auto _ : state) {
+// Times `ours` in the benchmark loop, then `gmp` as many times, and records the ratio.
+template <class Ours, class Gmp>
+void run_with_gmp_ratio(benchmark::State& st, Ours ours, Gmp gmp) {
+  const double ours_start = cpu_seconds();
+  for (auto _ : st) ours();
+  const double ours_seconds = cpu_seconds() - ours_start;
+  const double gmp_start = cpu_seconds();
+  for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) gmp();
+  st.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - gmp_start);
+}
+
+constexpr int32_t SEARCH_TABLE_SIZE = 1799998;
+constexpr int32_t SEARCH_TABLE_LAST = 29005549;
+
+// The primes of the search's table: 1,799,998 of them from 7 up to 29,005,549.
+void norvane_prime_sieve(benchmark::State& st) {
+  for (auto _ : st) {
     prime_sieve sieve;
     prime_sieve_init(sieve, 7);
     int32_t last = 0;
-    for (int i = 0; i < 1799998; ++i) last = prime_sieve_next(sieve);
+    for (int32_t i = 0; i < SEARCH_TABLE_SIZE; ++i) last = prime_sieve_next(sieve);
     prime_sieve_clear(sieve);
-    if (last != 29005549) state.SkipWithError("wrong last prime");
-    benchmark::DoNotOptimize(last);
+    if (last != SEARCH_TABLE_LAST) st.SkipWithError("wrong last prime");
   }
-  state.SetItemsProcessed(state.iterations() * 1799998);
+  st.SetItemsProcessed(st.iterations() * SEARCH_TABLE_SIZE);
 }
-BENCHMARK(BM_PrimeSieveSearchTable)->Unit(benchmark::kMillisecond);
 
-// A 100-decimal-digit number free of factors below 10000, so the whole range 3..10000
-// is searched, as for most members the search tests.
-void BM_SmallFactorUserRange(benchmark::State& state) {
-  Twin t;
-  mpz_ui_pow_ui(t.z, 10, 99);
-  mpz_add_ui(t.z, t.z, 1);
-  while (true) {
+// A number of `decimals` decimal digits with no prime factor up to 10000, so that the
+// whole user range 3..10000 is searched, as for most members the search tests.
+void number_without_small_factor(mpz_t z, int decimals) {
+  mpz_ui_pow_ui(z, 10, static_cast<unsigned long>(decimals - 1));
+  mpz_add_ui(z, z, 1);
+  for (;;) {
     bool has_small = false;
-    for (unsigned long p = 2; p <= 10000 && !has_small; ++p) has_small = mpz_divisible_ui_p(t.z, p);
-    if (!has_small) break;
-    mpz_add_ui(t.z, t.z, 2);
+    for (unsigned long p = 2; p <= 10000 && !has_small; ++p) has_small = mpz_divisible_ui_p(z, p);
+    if (!has_small) return;
+    mpz_add_ui(z, z, 2);
   }
-  t.sync();
-  std::vector<unsigned long> primes;  // the odd primes 3..10000, for GMP's side
+}
+
+// mp_small_factor(a, 3, 10000) against GMP doing the same trial division with mpz_fdiv_ui.
+void small_factor_user_range(benchmark::State& st) {
+  Mpz z;
+  number_without_small_factor(z.v, static_cast<int>(st.range(0)));
+  Number a;
+  from_mpz(z.v, a.v);
+  std::vector<unsigned long> primes;
   for (unsigned long p = 3; p <= 10000; p += 2)
     if (odd_prime_bitmap[p >> 4] & odd_bit_mask[p & 15]) primes.push_back(p);
-
-  const double ours = cpu_seconds();
-  for (auto _ : state) {
-    uint32_t f = 0;
-    mp_small_factor(t.n, 3, 10000, f);
-    benchmark::DoNotOptimize(f);
-  }
-  const double ours_seconds = cpu_seconds() - ours;
-  const double gmp = cpu_seconds();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-    unsigned long found = 0;
-    for (unsigned long p : primes)
-      if (mpz_fdiv_ui(t.z, p) == 0) {
-        found = p;
-        break;
-      }
-    benchmark::DoNotOptimize(found);
-  }
-  state.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - gmp);
+  uint32_t f = 1;
+  run_with_gmp_ratio(
+      st, [&] { mp_small_factor(a.v, 3, 10000, f); },
+      [&] {
+        for (unsigned long p : primes) {
+          const unsigned long r = mpz_fdiv_ui(z.v, p);
+          benchmark::DoNotOptimize(r);
+          if (r == 0) break;
+        }
+      });
+  if (f != 0) st.SkipWithError("found a factor that is not there");
 }
-BENCHMARK(BM_SmallFactorUserRange)->Unit(benchmark::kMicrosecond);
 
-void BM_Psp2(benchmark::State& state) {
-  Twin t;
-  random_odd(t, static_cast<unsigned>(state.range(0)));
-  mpz_t two, e, r;
-  mpz_inits(two, e, r, nullptr);
-  mpz_set_ui(two, 2);
-  mpz_sub_ui(e, t.z, 1);
-
-  const double ours = cpu_seconds();
-  for (auto _ : state) benchmark::DoNotOptimize(mp_is_psp2(t.n));
-  const double ours_seconds = cpu_seconds() - ours;
-  const double gmp = cpu_seconds();
-  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-    mpz_powm(r, two, e, t.z);
-    benchmark::DoNotOptimize(mpz_cmp_ui(r, 1));
-  }
-  state.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - gmp);
-  mpz_clears(two, e, r, nullptr);
+// mp_is_psp2 against mpz_powm(2, n - 1, n) on the same random odd number of `bits` bits.
+void fermat(benchmark::State& st) {
+  Mpz n, e, two, r;
+  random_mpz(n.v, static_cast<int32_t>(st.range(0)), 8);
+  mpz_setbit(n.v, 0);
+  mpz_sub_ui(e.v, n.v, 1);
+  mpz_set_ui(two.v, 2);
+  Number a;
+  from_mpz(n.v, a.v);
+  bool result = false;
+  run_with_gmp_ratio(
+      st, [&] { result = mp_is_psp2(a.v); }, [&] { mpz_powm(r.v, two.v, e.v, n.v); });
+  if (result != (mpz_cmp_ui(r.v, 1) == 0)) st.SkipWithError("result differs from GMP");
 }
-BENCHMARK(BM_Psp2)->Arg(330)->Arg(1000)->Arg(3300)->Unit(benchmark::kMicrosecond);
 
-void BM_GmpPowm2(benchmark::State& state) {
-  Twin t;
-  random_odd(t, static_cast<unsigned>(state.range(0)));
-  mpz_t two, e, r;
-  mpz_inits(two, e, r, nullptr);
-  mpz_set_ui(two, 2);
-  mpz_sub_ui(e, t.z, 1);
-  for (auto _ : state) {
-    mpz_powm(r, two, e, t.z);
-    benchmark::DoNotOptimize(mpz_cmp_ui(r, 1));
-  }
-  mpz_clears(two, e, r, nullptr);
+void register_all() {
+  add_benchmark("prime_sieve", "norvane", SEARCH_TABLE_LAST, norvane_prime_sieve);
+  add_benchmark("small_factor", "norvane", 100, small_factor_user_range);
+  for (const int64_t bits : {330, 1000, 3300}) add_benchmark("fermat", "norvane", bits, fermat);
 }
-BENCHMARK(BM_GmpPowm2)->Arg(330)->Arg(1000)->Arg(3300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return run_benchmarks(argc, argv, register_all); }
