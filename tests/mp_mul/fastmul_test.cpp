@@ -18,9 +18,13 @@ const std::pair<const char*, UnaryRoutine> kSquares[] = {{"karatsuba", mp_karats
                                                           {"toom3", mp_toom3_sqr}};
 
 TEST(FastMul, ProductsOfMagnitudesForAnySizes) {
-  const int pairs[][2] = {{0, 0},   {0, 5},    {5, 0},     {1, 1},    {1, 2},     {2, 1},   {3, 3},
-                          {2, 7},   {1, 100},  {100, 1},   {5, 200},  {16, 16},   {16, 31}, {31, 16},
-                          {32, 63}, {63, 32},  {64, 64},   {65, 200}, {200, 65},  {100, 100},
+  // Includes sizes where the high piece of one operand is a single digit, so the
+  // last sub-product multiplies by one digit straight into an output that may be
+  // the other operand, whose view it reads.
+  const int pairs[][2] = {{0, 0},    {0, 5},   {5, 0},     {1, 1},     {1, 2},    {2, 1},
+                          {3, 3},    {3, 4},   {4, 3},     {2, 7},     {1, 100},  {100, 1},
+                          {51, 100}, {100, 51}, {5, 200},  {16, 16},   {16, 31},  {31, 16},
+                          {32, 63},  {63, 32},  {64, 64},  {65, 200},  {200, 65}, {100, 100},
                           {333, 334}, {1000, 1000}};
   Operands ops(31);
   for (const auto& [name, mul] : kProducts) {

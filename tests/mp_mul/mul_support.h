@@ -77,7 +77,8 @@ inline void check_product(BinaryRoutine mul, mpz_srcptr za, mpz_srcptr zb, bool 
     Num a, b, c;
     from_mpz(za, a);
     from_mpz(zb, b);
-    mp_set_int(c, -12345);  // an old value that must vanish
+    mp_set_pow2(c, 2500 * DIGIT_BIT);  // an old value, longer than most products, that must vanish
+    c.v.sign = 1;
     mul(a, b, c);
     EXPECT_TRUE(same_value(c, want)) << "separate output";
     Mpz za2, zb2;
@@ -109,7 +110,8 @@ inline void check_square(UnaryRoutine sqr, mpz_srcptr za) {
   {
     Num a, b;
     from_mpz(za, a);
-    mp_set_int(b, -7);
+    mp_set_pow2(b, 2500 * DIGIT_BIT);
+    b.v.sign = 1;
     sqr(a, b);
     EXPECT_TRUE(same_value(b, want)) << "separate output";
     Mpz za2;
