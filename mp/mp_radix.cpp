@@ -58,8 +58,9 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
   int32_t count = 0;
   bool digit_seen = false;
   bool negative = false;
-  if (digit_value(c) < radix) {
-    pending = static_cast<mp_digit>(digit_value(c));
+  const int first = digit_value(c);
+  if (first < radix) {
+    pending = static_cast<mp_digit>(first);
     count = 1;
     digit_seen = true;
   } else if (c == '+' || c == '-') {
@@ -75,13 +76,14 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
     ++p;
     const int v = digit_value(c);
     if (v >= radix) throw MPXBadArg("s_mp_read_radix: invalid char in str");
-    pending = count == 0 ? static_cast<mp_digit>(v) : pending * radix + static_cast<mp_digit>(v);
+    pending = pending * radix + static_cast<mp_digit>(v);
     ++count;
     digit_seen = true;
     if (count == chunk) {
       mp_mul_d(a, weight, a);
       mp_add_d(a, pending, a);
       if (mp_error != 0) return;
+      pending = 0;
       count = 0;
     }
   }

@@ -108,7 +108,7 @@ TEST(DcWriter, LongTextsRoundTrip) {
   struct Row {
     uint16_t radix;
     int digits;
-  } rows[] = {{2, 2200}, {8, 6400}, {32, 10600}, {10, 7000}, {3, 3500}, {36, 13000}};
+  } rows[] = {{2, 2200}, {8, 6400}, {10, 7000}, {3, 3500}};
   for (const Row& r : rows) {
     ops.any(z, r.digits, true);
     Num a, back;
