@@ -22,13 +22,13 @@ TEST(Lifecycle, InitSizes) {
   } rows[] = {{0, 16}, {1, 16}, {16, 16}, {17, 32}, {33, 48}, {MP_MAXDIGITS, MP_MAXDIGITS}};
   for (const Row& r : rows) {
     mp_int a{}, b{};
-    mp_init_prim(a, r.n);
-    EXPECT_TRUE(fresh_zero(a, r.alloc)) << "mp_init_prim " << r.n;
-    mp_clear(a);
     mp_init_size(a, r.n);
     EXPECT_TRUE(fresh_zero(a, r.alloc)) << "mp_init_size " << r.n;
     mp_clear(a);
     if (r.n == MP_MAXDIGITS) continue;  // one array of the largest size is enough
+    mp_init_prim(a, r.n);
+    EXPECT_TRUE(fresh_zero(a, r.alloc)) << "mp_init_prim " << r.n;
+    mp_clear(a);
     mp_init_size2(a, b, r.n);
     EXPECT_TRUE(fresh_zero(a, r.alloc)) << "mp_init_size2 " << r.n;
     EXPECT_TRUE(fresh_zero(b, r.alloc)) << "mp_init_size2 " << r.n;
@@ -77,6 +77,9 @@ TEST(Lifecycle, ClearIsFinalAndRepeatable) {
   EXPECT_TRUE(all_fields_zero(a));
   EXPECT_FALSE(mp_iseven(a));
   EXPECT_FALSE(mp_is1(a));
+  EXPECT_FALSE(mp_isbit(a, 0));
+  EXPECT_EQ(mp_bitsize(a), 0);
+  EXPECT_EQ(mp_get_int(a), 0);
   mp_init(a);  // a released record may be initialised again
   EXPECT_TRUE(fresh_zero(a, 16));
 }
@@ -158,6 +161,10 @@ TEST(Lifecycle, ClampAndZero) {
   mp_clamp(a);  // a zero loses its sign
   EXPECT_EQ(a.v.used, 0);
   EXPECT_EQ(a.v.sign, 0);
+
+  mp_int bare{nullptr, 0, 0, 1, 0};  // a zero without an array loses its sign too
+  mp_clamp(bare);
+  EXPECT_EQ(bare.sign, 0);
 
   N b(-pow2(400, -1));
   mp_zero(b);

@@ -103,9 +103,12 @@ TEST_F(Shifts, DoubleAndHalve) {
 }
 
 TEST_F(Shifts, DivideAndReduceByPowerOfTwo) {
+  std::vector<int32_t> ks = bits_;
+  ks.push_back(MP_MAXBIT + 1);  // beyond every number: quotient 0, remainder a
+  ks.push_back(INT32_MAX);
   for (size_t i = 0; i < pool_.size(); ++i) {
     const Big& x = pool_[i];
-    for (int32_t k : bits_) {
+    for (int32_t k : ks) {
       Big q = k > 0 ? shifted_right(x, k) : x, r = low_bits(x, k);
       N a(x);
       Num zq, zr;
