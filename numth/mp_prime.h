@@ -15,9 +15,13 @@ struct prime_sieve {
   int32_t next_index;
 };
 
+// Allocates both blocks (mp_getmem) and resets; without them the record is exhausted.
 void prime_sieve_init(prime_sieve& sieve, int32_t start);
+// Positions the generator at the least prime >= start (2 for any start up to 2).
 void prime_sieve_reset(prime_sieve& sieve, int32_t start);
 // The next prime, or 1 once the primes below 2^31 are used up (or memory was missing).
 int32_t prime_sieve_next(prime_sieve& sieve);
+// Releases both blocks and leaves the record exhausted; init it again to reuse it.
 void prime_sieve_clear(prime_sieve& sieve);
+// Marks the odd multiples of the table primes in the current segment.
 void prime_sieve_fill(prime_sieve& sieve);

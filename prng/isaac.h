@@ -13,5 +13,6 @@ struct isaac_ctx {
 
 void isaac_generate(isaac_ctx& ctx);
 void isaac_init(isaac_ctx& ctx, bool use_results);
-// Uses min(key.size(), key_length, 256) words of key; the rest of the key is zero.
+// Keys the generator with min(key.size(), key_length, 256) words of key (none for a
+// negative key_length), the remaining words zero, and initialises it.
 void isaac_init_key(isaac_ctx& ctx, std::span<const uint32_t> key, int32_t key_length);
