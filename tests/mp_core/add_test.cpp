@@ -191,6 +191,27 @@ TEST_F(AddSub, ModPowerOfTwo) {
     }
 }
 
+// The workers give the magnitude the sign their caller has put into z, but a zero
+// always has sign 0.
+TEST(AddSubExamples, WorkersKeepTheCallersSign) {
+  struct Row {
+    const char* what;
+    MpBinary op;
+    Big a, b, want;
+  } rows[] = {
+      {"s_mp_add", s_mp_add, 3, -4, -7},
+      {"s_mp_add of zeros", s_mp_add, 0, 0, 0},
+      {"s_mp_sub", s_mp_sub, -9, 4, -5},
+      {"s_mp_sub to zero", s_mp_sub, 5, -5, 0},
+  };
+  for (const Row& r : rows) {
+    Num z;
+    dirty(z, 3);  // negative
+    r.op(N(r.a), N(r.b), z);
+    EXPECT_TRUE(same_value(z, r.want)) << r.what;
+  }
+}
+
 // Results the differential runs cannot show: the sign of zero results, and rows
 // named for the paths they take.
 TEST(AddSubExamples, Table) {
