@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
 
@@ -335,9 +336,9 @@ void mp_mod_int(const mp_int& a, int32_t b, int32_t& r) { s_mp_mod_int(a, b, r);
 void mp_mod_2k(const mp_int& a, int32_t k, mp_int& r) {
   s_mp_mod_2k(a, k, r);
   if (mp_error != 0 || r.sign == 0) return;
-  mp_int t;
+  mp_temporaries<1> temps;
+  mp_int& t = temps.v[0];
   mp_init(t);
   mp_set_pow2(t, k);
   mp_add(r, t, r);
-  mp_clear(t);
 }

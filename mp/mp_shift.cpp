@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
 
@@ -177,19 +178,16 @@ void mp_div_2k(const mp_int& a, int32_t k, mp_int& q, mp_int* r) {
     if (r) mp_zero(*r);
     return;
   }
-  mp_int t;
+  mp_temporaries<1> temps;
+  mp_int& t = temps.v[0];
   mp_init(t);
   if (mp_error != 0) return;
   if (r) {
     s_mp_mod_2k(a, k, t);
-    if (mp_error != 0) {
-      mp_clear(t);
-      return;
-    }
+    if (mp_error != 0) return;
   }
   mp_shr(a, k, q);
   if (r) mp_exch(t, *r);
-  mp_clear(t);
 }
 
 void s_mp_mod_2k(const mp_int& a, int32_t k, mp_int& r) {

@@ -144,9 +144,9 @@ TEST(AllocFailure, TemporaryThatCannotBeMade) {
   });
 }
 
-// KNOWN DISCREPANCY, disabled until fixed: the temporary of mp_div_2k and of mp_mod_2k
-// leaks when a later growth raises "mp_grow: realloc" (LeakSanitizer reports it).
-TEST(AllocFailure, DISABLED_TemporaryReleasedWhenGrowthFails) {
+// The temporaries of mp_div_2k and mp_mod_2k are released when a later growth raises
+// "mp_grow: realloc" (LeakSanitizer would report them otherwise).
+TEST(AllocFailure, TemporaryReleasedWhenGrowthFails) {
   run_temporary_cases({
       {"mp_div_2k, remainder into the temporary", 1,
        [](const mp_int& a, mp_int& q, mp_int& r) { mp_div_2k(a, 2900, q, &r); }, kGrowAlloc, true},
