@@ -32,6 +32,18 @@ TEST(Compare, AgainstGmp) {
   }
 }
 
+TEST(Compare, PredicatesWantAnInitialisedRecord) {
+  mp_digit digits[1] = {1};
+  mp_int one{digits, 1, 1, 0, 0};  // the value 1, but no magic
+  EXPECT_FALSE(mp_is1(one));
+  digits[0] = 2;
+  EXPECT_FALSE(mp_iseven(one));
+  one.magic = MP_MAGIC;
+  EXPECT_TRUE(mp_iseven(one));
+  digits[0] = 1;
+  EXPECT_TRUE(mp_is1(one));
+}
+
 TEST(Compare, BitsizeOfWords) {
   EXPECT_EQ(bitsize32(0), 0);
   EXPECT_EQ(bitsize32(0xFFFFFFFFu), 32);

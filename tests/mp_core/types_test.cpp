@@ -101,9 +101,15 @@ TEST(Types, HeapHelpers) {
   for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], 0xAB) << i;
   for (int i = 64; i < 200; ++i) ASSERT_EQ(bytes[i], 0) << i;
 
-  mp_freemem(p, 200);
+  // Shrinking keeps the leading bytes.
+  p = mp_realloc_zero(p, 200, 32);
+  ASSERT_NE(p, nullptr);
+  bytes = static_cast<unsigned char*>(p);
+  for (int i = 0; i < 32; ++i) ASSERT_EQ(bytes[i], 0xAB) << i;
+
+  mp_freemem(p, 32);
   EXPECT_EQ(p, nullptr);
-  mp_freemem(p, 200);  // a nil block is left alone
+  mp_freemem(p, 32);  // a nil block is left alone
   EXPECT_EQ(p, nullptr);
 }
 
