@@ -54,7 +54,7 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
   const mp_int& S = a.used >= b.used ? b : a;
   const int32_t max = L.used;
   const int32_t min = S.used;
-  if (min == 0) {
+  if (min == 0) {  // before chunking, which divides by min
     mp_zero(c);
     return;
   }
