@@ -66,10 +66,10 @@ void mp_small_factor(const mp_int& a, uint32_t f0, uint32_t fmax, uint32_t& f) {
 bool mp_is_psp2(const mp_int& n) {
   if (mp_iseven(n)) return false;
   if (mp_cmp_d(n, 2) < 0) return false;  // 1, negatives, and any call while mp_error is set
-  mp_int x, e;
-  mp_init2(x, e);
+  mp_int x{}, e{};  // zero records: safe to release even if initialisation fails half-way
   bool result = false;
   try {
+    mp_init2(x, e);
     mp_sub_d(n, 1, e);
     mp_digit rho = 0;
     mp_montgomery_setup(n, rho);

@@ -150,3 +150,24 @@ TEST(Psp2, ErrorStateNeverAnswersTrue) {
   EXPECT_FALSE(result);
   EXPECT_TRUE(mp_is_psp2(n));
 }
+
+TEST(Psp2, AllocationFailureRaisesMemoryErrorAndReleasesTemporaries) {
+  Mpz z;
+  mpz_set_ui(z, 0);
+  mpz_setbit(z, 100 * DIGIT_BIT);
+  mpz_sub_ui(z, z, 2609);  // a prime of 100 digits: squarings take the fast paths
+  Num n;
+  from_mpz(z, n);
+  int failures = 0;
+  for (int64_t allowed : {0, 1, 2, 3, 5, 8, 13, 40, 200, 1000}) {
+    AllocLimit limit(allowed);
+    try {
+      EXPECT_TRUE(mp_is_psp2(n));
+    } catch (const MPXMemory&) {
+      ++failures;
+    }
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_TRUE(same_value(n, z));
+  EXPECT_TRUE(mp_is_psp2(n));
+}
