@@ -1,23 +1,9 @@
 // Division with remainder: the public entry points, the choice between long and
 // recursive division, and the long division with its quotient-digit estimate.
-#include <array>
-#include <cstddef>
-
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
-
-// Temporaries of one call, released when the call ends, also when an exception passes.
-template <std::size_t N>
-struct Temporaries {
-  std::array<mp_int, N> v{};
-  Temporaries() = default;
-  Temporaries(const Temporaries&) = delete;
-  Temporaries& operator=(const Temporaries&) = delete;
-  ~Temporaries() {
-    for (mp_int& x : v) mp_clear(x);
-  }
-};
 
 // x[k..k+t+1] -= qhat * y[0..t], in place. Returns true when the result went
 // negative, that is when qhat was one too large; the digits then hold the
@@ -72,7 +58,7 @@ void mp_mod(const mp_int& a, const mp_int& b, mp_int& c) {
     mp_set_int(c, w);
     return;
   }
-  Temporaries<1> temps;
+  mp_temporaries<1> temps;
   mp_int& T = temps.v[0];
   mp_init(T);
   s_mp_divrem(a, b, nullptr, &T);
@@ -90,7 +76,7 @@ void s_mp_divrem(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
     s_mp_div(a, b, q, r);
     return;
   }
-  Temporaries<2> temps;
+  mp_temporaries<2> temps;
   auto& [Qt, Rt] = temps.v;
   mp_init2(Qt, Rt);
   if (mp_error) return;
@@ -135,7 +121,7 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
     return;
   }
 
-  Temporaries<4> temps;
+  mp_temporaries<4> temps;
   auto& [Q, T1, X, Y] = temps.v;
   mp_init_size(Q, a.used + 2);
   if (mp_error) return;

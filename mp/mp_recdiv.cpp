@@ -2,24 +2,11 @@
 // division that recurses through a three-by-two division, with block sizes in
 // bits. Splitting uses shifts and masks, joining uses the carry-free mp_or.
 #include <algorithm>
-#include <array>
-#include <cstddef>
 
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
-
-// Temporaries of one call, released when the call ends, also when an exception passes.
-template <std::size_t N>
-struct Temporaries {
-  std::array<mp_int, N> v{};
-  Temporaries() = default;
-  Temporaries(const Temporaries&) = delete;
-  Temporaries& operator=(const Temporaries&) = delete;
-  ~Temporaries() {
-    for (mp_int& x : v) mp_clear(x);
-  }
-};
 
 // Q := Q or Q1 * 2^bit, in place, with T as scratch. Placing each block
 // quotient at its final position keeps the top level linear in the quotient's
@@ -45,7 +32,7 @@ void s_mp_recdiv(const mp_int& A, const mp_int& B, bool wantq, mp_int& R, mp_int
   // A long division in base 2^s, one s-bit block of A per step.
   const int32_t s = mp_bitsize(B);
   const int32_t n = mp_bitsize(A) / s;
-  Temporaries<2> temps;
+  mp_temporaries<2> temps;
   auto& [Q1, T] = temps.v;
   mp_init2(Q1, T);
   if (mp_error) return;
@@ -74,7 +61,7 @@ void s_mp_div_2by1(const mp_int& A, const mp_int& B, int32_t s, mp_int& Q, mp_in
     s_mp_div(A, B, &Q, &R);
     return;
   }
-  Temporaries<4> temps;
+  mp_temporaries<4> temps;
   auto& [X0, X1, X2, X3] = temps.v;
   mp_init4(X0, X1, X2, X3);
   if (mp_error) return;
@@ -112,7 +99,7 @@ void s_mp_div_2by1(const mp_int& A, const mp_int& B, int32_t s, mp_int& Q, mp_in
 void s_mp_div_3by2(const mp_int& Ahi, const mp_int& Alo, const mp_int& B, const mp_int& Bhi,
                    const mp_int& Blo, int32_t h, bool doubled, mp_int& Q, mp_int& R) {
   if (mp_error) return;
-  Temporaries<1> temps;
+  mp_temporaries<1> temps;
   mp_int& T = temps.v[0];
   mp_init(T);
   if (mp_error) return;
