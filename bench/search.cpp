@@ -1,0 +1,329 @@
+// The quadruplet search, whole and by stage, beside a plain GMP implementation
+// of the same search (tests/search/gmp_reference_search.h) measured in the same
+// run. Rows are named "search/<stage>/<peer>"; a Norvane row carries "vs_gmp", its
+// CPU time divided by that of its peer on the same numbers (below 1: faster).
+//
+// The stages of the default search (start 99 ones and 0, divisors 3..10000, one
+// quadruplet, 55 windows): prime generation, the residues of the table, one sieve
+// pass, and the member tests of all 55 windows (small-factor searches and Fermat
+// tests of the candidates that the plain search tests, in its order). The search
+// from a 200-digit start (199 ones and 0, two quadruplets) is the long row.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mp/mp_base.h"
+#include "numth/mp_numth.h"
+#include "numth/mp_prime.h"
+#include "search/quadruplet_search.h"
+#include "tests/search/gmp_reference_search.h"
+
+namespace {
+
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Times `ours` in the benchmark loop, then `peer` as many times, and records the ratio.
+template <class Ours, class Peer>
+void run_with_ratio(benchmark::State& st, Ours ours, Peer peer) {
+  const double ours_start = cpu_seconds();
+  for (auto _ : st) ours();
+  const double ours_seconds = cpu_seconds() - ours_start;
+  const double peer_start = cpu_seconds();
+  for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) peer();
+  st.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - peer_start);
+}
+
+const std::string DEFAULT_START = std::string(99, '1') + "0";
+const std::string LONG_START = std::string(199, '1') + "0";
+constexpr uint32_t MIN_DIVISOR = 3;
+constexpr uint32_t MAX_DIVISOR = 10000;
+
+// A front end that keeps the output and nothing else.
+class QuietFrontEnd : public SearchFrontEnd {
+ public:
+  QuietFrontEnd(std::string start, int32_t wanted) : start_(std::move(start)), wanted_(wanted) {}
+  std::vector<std::string> lines;
+
+  std::string start_text() const override { return start_; }
+  void set_start_text(const std::string& text) override { start_ = text; }
+  std::string max_divisor_text() const override { return std::to_string(MAX_DIVISOR); }
+  std::string min_divisor_text() const override { return std::to_string(MIN_DIVISOR); }
+  int32_t wanted_count() const override { return wanted_; }
+  void set_button_caption(const std::string&) override {}
+  std::string time_caption() const override { return caption_; }
+  void set_time_caption(const std::string& caption) override { caption_ = caption; }
+  void append_line(const std::string& text) override { lines.push_back(text); }
+  void process_events() override {}
+  void show_error(const std::string& message) override { lines.push_back(message); }
+  int64_t counter_frequency() const override { return 1; }
+  int64_t counter() const override { return 0; }
+  std::string decimal_separator() const override { return "."; }
+
+ private:
+  std::string start_;
+  int32_t wanted_;
+  std::string caption_;
+};
+
+// The plain GMP search: the first `wanted` quadruplets from origin; the number
+// of windows it took.
+int64_t reference_search(const std::string& origin, int wanted) {
+  const std::vector<uint32_t> primes = reference::table_primes();
+  mpz_t o, n;
+  mpz_init_set_str(o, origin.c_str(), 10);
+  mpz_init(n);
+  reference::WindowCounter counter(o, primes);
+  int found = 0;
+  int64_t windows = 0;
+  while (found < wanted) {
+    counter.next_window();
+    ++windows;
+    for (int32_t p = 1; p <= 999991 && found < wanted; p += 10) {
+      if (!counter.hit(p)) continue;
+      mpz_add_ui(n, counter.origin(), p);
+      reference::MemberResult members[4];
+      if (reference::passing_members(n, MIN_DIVISOR, MAX_DIVISOR, primes, members) == 4) ++found;
+    }
+  }
+  mpz_clears(o, n, nullptr);
+  return windows;
+}
+
+void whole_search(benchmark::State& st, const std::string& start, int wanted) {
+  QuietFrontEnd front_end(start, wanted);
+  QuadrupletSearch search(front_end);
+  int64_t windows = 0;
+  run_with_ratio(
+      st,
+      [&] {
+        front_end.lines.clear();
+        search.Button1Click();
+        if (static_cast<int>(front_end.lines.size()) != (wanted > 1 ? 5 : 4) * wanted + 2)
+          st.SkipWithError(("wrong number of lines: " + std::to_string(front_end.lines.size())).c_str());
+      },
+      [&] { windows = reference_search(start, wanted); });
+  if (windows != search.progress().windows) st.SkipWithError("window counts differ");
+  st.counters["windows"] = static_cast<double>(windows);
+}
+
+void BM_default_norvane(benchmark::State& st) { whole_search(st, DEFAULT_START, 1); }
+void BM_long_norvane(benchmark::State& st) { whole_search(st, LONG_START, 2); }
+
+// ---- Stages of the default search.
+
+struct Numbers {
+  mp_int origin{};
+  mpz_t gmp_origin;
+  Numbers() {
+    mp_init(origin);
+    mp_read_decimal(origin, DEFAULT_START);
+    mpz_init_set_str(gmp_origin, DEFAULT_START.c_str(), 10);
+  }
+  ~Numbers() {
+    mp_clear(origin);
+    mpz_clear(gmp_origin);
+  }
+};
+
+void BM_primes_norvane(benchmark::State& st) {
+  run_with_ratio(
+      st,
+      [] {
+        prime_sieve sieve{};
+        prime_sieve_init(sieve, 7);
+        int32_t last = 0;
+        for (int32_t i = 0; i < PRIME_TABLE_ENTRIES - 2; ++i) last = prime_sieve_next(sieve);
+        prime_sieve_clear(sieve);
+        benchmark::DoNotOptimize(last);
+      },
+      [] { benchmark::DoNotOptimize(reference::table_primes()); });
+}
+
+void BM_residues_norvane(benchmark::State& st) {
+  Numbers numbers;
+  const std::vector<uint32_t>& primes = reference::sieving_primes();
+  std::vector<int32_t> offsets(primes.size());
+  run_with_ratio(
+      st,
+      [&] {
+        for (size_t i = 0; i < primes.size(); ++i) {
+          int32_t r = 0;
+          mp_mod_int(numbers.origin, static_cast<int32_t>(primes[i]), r);
+          offsets[i] = static_cast<int32_t>(primes[i]) - r;
+        }
+        benchmark::DoNotOptimize(offsets.data());
+      },
+      [&] {
+        for (size_t i = 0; i < primes.size(); ++i)
+          offsets[i] = static_cast<int32_t>(primes[i] - mpz_fdiv_ui(numbers.gmp_origin, primes[i]));
+        benchmark::DoNotOptimize(offsets.data());
+      });
+}
+
+// One sieve pass beside the plain GMP search's window count.
+void BM_sieben_norvane(benchmark::State& st) {
+  Numbers numbers;
+  QuietFrontEnd front_end(DEFAULT_START, 1);
+  QuadrupletSearch search(front_end);
+  search.build_prime_table(numbers.origin);
+  reference::WindowCounter counter(numbers.gmp_origin, reference::sieving_primes());
+  run_with_ratio(
+      st, [&] { search.sieben(); }, [&] { counter.next_window(); });
+}
+
+// The memory-bound floor of a sieve pass: every entry of a table of the same
+// size read and written once, in order.
+void BM_sieben_floor(benchmark::State& st) {
+  std::vector<prime_table_entry> table(PRIME_TABLE_ENTRIES);
+  for (int32_t i = 0; i < PRIME_TABLE_ENTRIES; ++i) table[i] = {i | 1, 1 + i % 7};
+  for (auto _ : st) {
+    for (prime_table_entry& e : table) e.offset ^= e.prime;
+    benchmark::DoNotOptimize(table.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The member tests of the default search, as the plain search makes them: the
+// members whose small divisor is searched, and the cofactors Fermat-tested.
+struct MemberWork {
+  std::vector<std::string> members;
+  std::vector<std::string> cofactors;
+};
+
+const MemberWork& member_work() {
+  static const MemberWork work = [] {
+    MemberWork w;
+    const std::vector<uint32_t>& primes = reference::sieving_primes();
+    mpz_t o, m, q;
+    mpz_init_set_str(o, DEFAULT_START.c_str(), 10);
+    mpz_inits(m, q, nullptr);
+    reference::WindowCounter counter(o, primes);
+    for (bool found = false; !found;) {
+      counter.next_window();
+      for (int32_t p = 1; p <= 999991 && !found; p += 10) {
+        if (!counter.hit(p)) continue;
+        int passed = 0;
+        for (; passed < 4; ++passed) {
+          mpz_add_ui(m, counter.origin(), p + reference::MEMBER_STEPS[passed]);
+          char* text = mpz_get_str(nullptr, 10, m);
+          w.members.push_back(text);
+          free(text);
+          uint32_t f = 0;
+          for (uint32_t prime : primes) {
+            if (prime > MAX_DIVISOR) break;
+            if (mpz_divisible_ui_p(m, prime)) {
+              f = prime;
+              break;
+            }
+          }
+          if (f == 0) break;
+          mpz_divexact_ui(q, m, f);
+          bool small = false;
+          for (uint32_t prime : primes) small = small || (prime >= f && prime < 512 && mpz_divisible_ui_p(q, prime));
+          if (small) break;
+          text = mpz_get_str(nullptr, 10, q);
+          w.cofactors.push_back(text);
+          free(text);
+          if (!reference::fermat2(q)) break;
+        }
+        found = passed == 4;
+      }
+    }
+    mpz_clears(o, m, q, nullptr);
+    return w;
+  }();
+  return work;
+}
+
+// Numbers of both libraries from decimal texts.
+struct NumberList {
+  std::vector<mp_int> ours;
+  std::vector<__mpz_struct> gmp;
+  explicit NumberList(const std::vector<std::string>& texts) : ours(texts.size()), gmp(texts.size()) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      mp_init(ours[i]);
+      mp_read_decimal(ours[i], texts[i]);
+      mpz_init_set_str(&gmp[i], texts[i].c_str(), 10);
+    }
+  }
+  ~NumberList() {
+    for (size_t i = 0; i < ours.size(); ++i) {
+      mp_clear(ours[i]);
+      mpz_clear(&gmp[i]);
+    }
+  }
+};
+
+// The search for f in 3..10000: the small-factor search beside GMP doing the same
+// remainders (one by 3*5*...*23, then one per prime from 29).
+void BM_small_factor_norvane(benchmark::State& st) {
+  NumberList members(member_work().members);
+  std::vector<uint32_t> primes;
+  for (uint32_t p : reference::sieving_primes()) {
+    if (p >= 29 && p <= MAX_DIVISOR) primes.push_back(p);
+  }
+  run_with_ratio(
+      st,
+      [&] {
+        for (const mp_int& m : members.ours) {
+          uint32_t f = 0;
+          mp_small_factor(m, MIN_DIVISOR, MAX_DIVISOR, f);
+          benchmark::DoNotOptimize(f);
+        }
+      },
+      [&] {
+        for (const __mpz_struct& m : members.gmp) {
+          const unsigned long r = mpz_fdiv_ui(&m, 111546435);
+          uint32_t f = 0;
+          for (uint32_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u}) {
+            if (f == 0 && r % p == 0) f = p;
+          }
+          for (size_t i = 0; f == 0 && i < primes.size(); ++i) {
+            if (mpz_fdiv_ui(&m, primes[i]) == 0) f = primes[i];
+          }
+          benchmark::DoNotOptimize(f);
+        }
+      });
+  st.counters["members"] = static_cast<double>(members.ours.size());
+}
+
+void BM_fermat_norvane(benchmark::State& st) {
+  NumberList cofactors(member_work().cofactors);
+  mpz_t e, r, two;
+  mpz_inits(e, r, two, nullptr);
+  mpz_set_ui(two, 2);
+  run_with_ratio(
+      st,
+      [&] {
+        for (const mp_int& q : cofactors.ours) benchmark::DoNotOptimize(mp_is_psp2(q));
+      },
+      [&] {
+        for (const __mpz_struct& q : cofactors.gmp) {
+          mpz_sub_ui(e, &q, 1);
+          mpz_powm(r, two, e, &q);
+          benchmark::DoNotOptimize(mpz_cmp_ui(r, 1));
+        }
+      });
+  mpz_clears(e, r, two, nullptr);
+  st.counters["cofactors"] = static_cast<double>(cofactors.ours.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_default_norvane)->Name("search/default/norvane")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_primes_norvane)->Name("search/primes/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_residues_norvane)->Name("search/residues/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sieben_norvane)->Name("search/sieben/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sieben_floor)->Name("search/sieben/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_small_factor_norvane)->Name("search/small_factor/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fermat_norvane)->Name("search/fermat/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_long_norvane)->Name("search/long/norvane")->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
