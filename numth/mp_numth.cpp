@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
 
@@ -66,26 +67,19 @@ void mp_small_factor(const mp_int& a, uint32_t f0, uint32_t fmax, uint32_t& f) {
 bool mp_is_psp2(const mp_int& n) {
   if (mp_iseven(n)) return false;
   if (mp_cmp_d(n, 2) < 0) return false;  // 1, negatives, and any call while mp_error is set
-  mp_int x{}, e{};  // zero records: safe to release even if initialisation fails half-way
-  bool result = false;
-  try {
-    mp_init2(x, e);
-    mp_sub_d(n, 1, e);
-    mp_digit rho = 0;
-    mp_montgomery_setup(n, rho);
-    mp_montgomery_calcnorm(x, n);  // R mod n, the form of 1
-    double_below(x, n);            // the form of 2: the top bit of e
-    for (int32_t i = mp_bitsize(e) - 2; i >= 0 && !mp_error; --i) {
-      mp_sqr(x, x);
-      mp_montgomery_reduce(x, n, rho);
-      if (mp_isbit(e, i)) double_below(x, n);
-    }
-    mp_montgomery_reduce(x, n, rho);  // leaves the form: 2^(n-1) mod n
-    result = mp_is1(x) && mp_error == 0;
-  } catch (...) {
-    mp_clear2(x, e);
-    throw;
+  mp_temporaries<2> temps;
+  auto& [x, e] = temps.v;
+  mp_init2(x, e);
+  mp_sub_d(n, 1, e);
+  mp_digit rho = 0;
+  mp_montgomery_setup(n, rho);
+  mp_montgomery_calcnorm(x, n);  // R mod n, the form of 1
+  double_below(x, n);            // the form of 2: the top bit of e
+  for (int32_t i = mp_bitsize(e) - 2; i >= 0 && !mp_error; --i) {
+    mp_sqr(x, x);
+    mp_montgomery_reduce(x, n, rho);
+    if (mp_isbit(e, i)) double_below(x, n);
   }
-  mp_clear2(x, e);
-  return result;
+  mp_montgomery_reduce(x, n, rho);  // leaves the form: 2^(n-1) mod n
+  return mp_is1(x) && mp_error == 0;
 }
