@@ -3,42 +3,53 @@
 #include <algorithm>
 
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
 
+// t := t + r * B^offset in place; t's array must hold the sum.
+void add_at(mp_int& t, const mp_int& r, int32_t offset) {
+  mp_digit* const pt = t.pdigits + offset;
+  const mp_digit* const pr = r.pdigits;
+  mp_digit carry = 0;
+  int32_t i = 0;
+  for (; i < r.used; ++i) {
+    const mp_digit s = pt[i] + pr[i] + carry;
+    pt[i] = s & MP_MASK;
+    carry = s >> DIGIT_BIT;
+  }
+  for (; carry != 0; ++i) {
+    const mp_digit s = pt[i] + carry;
+    pt[i] = s & MP_MASK;
+    carry = s >> DIGIT_BIT;
+  }
+  t.used = std::max(t.used, offset + i);
+}
+
 // c := |L| * |S| for L at least twice as long as S. L is cut into chunks of S's
-// length, so every partial product is balanced; the partial products are
-// accumulated from the top chunk down (T := T * B^min + chunk * S).
+// length, so every partial product is balanced. Each partial product is added into
+// T at its digit position, which keeps the work linear in the number of chunks.
 void mul_chunked(const mp_int& L, const mp_int& S, mp_int& c) {
   const int32_t max = L.used;
   const int32_t min = S.used;
   const int32_t n = max / min;
-  mp_int t{}, r{};
-  try {
-    // T is sized for the whole product at once and only ever shifted and added
-    // into, so it is never reallocated.
-    mp_init_size(t, max + min);
-    mp_init(r);
-    if (mp_error != 0) {
-      mp_clear2(t, r);
-      return;
-    }
-    mp_int s = S;  // shares S's digits; never released
-    s.sign = 0;
-    mp_int v{};
-    // The top chunk (j = n) holds the max - n*min leading digits, possibly none.
-    for (int32_t j = n; j >= 0; --j) {
-      s_mp_slice(L, j * min, j * min + min - 1, v);
-      mp_mul(v, s, r);
-      mp_lshd(t, min);
-      mp_add(t, r, t);
-    }
-  } catch (...) {
-    mp_clear2(t, r);
-    throw;
+  mp_temporaries<2> temps;
+  auto& [t, r] = temps.v;
+  mp_init_size(t, max + min);  // the whole product: T is never reallocated
+  mp_init(r);
+  if (mp_error != 0) return;
+  mp_int s = S;  // shares S's digits; never released
+  s.sign = 0;
+  mp_int v{};
+  // The top chunk (j = n) holds the max - n*min leading digits, possibly none.
+  for (int32_t j = 0; j <= n; ++j) {
+    s_mp_slice(L, j * min, j * min + min - 1, v);
+    mp_mul(v, s, r);
+    if (mp_error != 0) return;
+    add_at(t, r, j * min);
   }
+  mp_clamp(t);
   mp_exch(t, c);
-  mp_clear2(t, r);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Radix conversion: reading numbers from text and writing them as text in any
 // radix from 2 to 36, one digit-sized chunk of text at a time.
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
 
