@@ -18,6 +18,8 @@ constexpr int32_t LARGEST_SMALL_DIVISOR = 32767;  // the small-factor search sto
 constexpr uint32_t COFACTOR_CHECK_LIMIT = 512;    // q is checked for primes from f to here
 constexpr int32_t MEMBER_STEPS[4] = {0, 2, 6, 8};
 constexpr int32_t REFRESH_HITS = 100;
+constexpr int32_t SIEVE_BLOCK = 32768;        // positions sieved together by the small primes
+constexpr int32_t LARGE_PRIME_CHUNK = 4096;   // entries of large primes carried together
 
 // Characters of a UTF-8 text (the start field counts characters, not bytes).
 size_t character_count(const std::string& text) {
@@ -62,6 +64,7 @@ void QuadrupletSearch::build_prime_table(const mp_int& origin) {
 
   PrimeGenerator primes(7);
   int32_t small_entries = 1;
+  int32_t medium_entries = 1;
   for (int32_t i = 1; i < USED_TABLE_ENTRIES; ++i) {
     const int32_t p = primes.next();
     // The generator answers 1 only when its memory could not be had.
@@ -69,6 +72,7 @@ void QuadrupletSearch::build_prime_table(const mp_int& origin) {
     mp_mod_int(origin, p, r);
     prime_table_[i] = {p, p - r};
     if (p <= LARGEST_SMALL_DIVISOR) small_entries = i + 1;
+    if (p <= SIEVE_WINDOW_SIZE) medium_entries = i + 1;
   }
 
   // A number divisible by 257 distinct table primes is at least their product;
@@ -77,6 +81,7 @@ void QuadrupletSearch::build_prime_table(const mp_int& origin) {
   for (int32_t i = 0; i < 257; ++i) bits += std::log2(prime_table_[i].prime);
   exact_count_bits_ = static_cast<int32_t>(bits) - 1;
   small_prime_entries_ = small_entries;
+  medium_prime_entries_ = medium_entries;
   table_entries_ = USED_TABLE_ENTRIES;
 }
 
@@ -86,23 +91,49 @@ void QuadrupletSearch::sieben() {
   std::memset(counts, 0, sieve_window_.size());
   std::memset(xors, 0, small_prime_xor_.size() * sizeof(uint16_t));
   prime_table_entry* table = prime_table_.data();
-
   const int32_t small_end = std::min(small_prime_entries_, table_entries_);
-  for (int32_t i = 0; i < small_end; ++i) {
-    const int32_t p = table[i].prime;
-    const uint16_t x = static_cast<uint16_t>(p);
-    int32_t k = table[i].offset;
-    for (; k <= SIEVE_WINDOW_SIZE; k += p) {
-      ++counts[k];
-      xors[k] ^= x;
+  const int32_t medium_end = std::min(medium_prime_entries_, table_entries_);
+
+  // Primes below 32768 mark most positions, and tag them too: block by block, so
+  // that a block's counters and tags stay in cache for all of them. Meanwhile an
+  // offset holds the position itself.
+  for (int32_t lo = 1; lo <= SIEVE_WINDOW_SIZE; lo += SIEVE_BLOCK) {
+    const int32_t hi = std::min(lo + SIEVE_BLOCK - 1, SIEVE_WINDOW_SIZE);
+    for (int32_t i = 0; i < small_end; ++i) {
+      const int32_t p = table[i].prime;
+      const uint16_t tag = static_cast<uint16_t>(p);
+      int32_t k = table[i].offset;
+      for (; k <= hi; k += p) {
+        ++counts[k];
+        xors[k] ^= tag;
+      }
+      table[i].offset = k;
     }
-    table[i].offset = k - SIEVE_WINDOW_SIZE;
   }
-  for (int32_t i = small_end; i < table_entries_; ++i) {
+  for (int32_t i = 0; i < small_end; ++i) table[i].offset -= SIEVE_WINDOW_SIZE;
+
+  for (int32_t i = small_end; i < medium_end; ++i) {
     const int32_t p = table[i].prime;
     int32_t k = table[i].offset;
     for (; k <= SIEVE_WINDOW_SIZE; k += p) ++counts[k];
     table[i].offset = k - SIEVE_WINDOW_SIZE;
+  }
+
+  // A prime above the window size marks at most one position, in few windows: a
+  // chunk of entries is carried without branches, collecting the positions they
+  // mark, and then those are counted.
+  int32_t marks[LARGE_PRIME_CHUNK];
+  for (int32_t first = medium_end; first < table_entries_; first += LARGE_PRIME_CHUNK) {
+    const int32_t last = std::min(first + LARGE_PRIME_CHUNK, table_entries_);
+    int32_t marked = 0;
+    for (int32_t i = first; i < last; ++i) {
+      const int32_t k = table[i].offset;
+      const bool hit = k <= SIEVE_WINDOW_SIZE;
+      marks[marked] = k;
+      marked += hit;
+      table[i].offset = k - SIEVE_WINDOW_SIZE + (hit ? table[i].prime : 0);
+    }
+    for (int32_t j = 0; j < marked; ++j) ++counts[marks[j]];
   }
 }
 
