@@ -1,6 +1,7 @@
 // Montgomery arithmetic: rho for an odd modulus n, the norm R mod n and the
 // reduction x -> x * R^-1 mod n, with R = 2^(31 * used(n)).
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 void mp_montgomery_setup(const mp_int& n, mp_digit& rho) {
   if (mp_error != 0) return;
@@ -18,15 +19,9 @@ void mp_montgomery_calcnorm(mp_int& a, const mp_int& b) {
   if (mp_error != 0) return;
   if (&a == &b) {
     // a is about to be overwritten: keep the modulus in a copy.
-    mp_int m{};
-    mp_init_copy(m, b);
-    try {
-      mp_montgomery_calcnorm(a, m);
-    } catch (...) {
-      mp_clear(m);
-      throw;
-    }
-    mp_clear(m);
+    mp_temporaries<1> temps;
+    mp_init_copy(temps.v[0], b);
+    mp_montgomery_calcnorm(a, temps.v[0]);
     return;
   }
   // Start from the largest power of two below b, then double up to 2^(31 * used)

@@ -133,47 +133,42 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
     return;
   }
 
-  mp_int t{};
+  mp_temporaries<1> temps;
+  mp_int& t = temps.v[0];
   mp_init(t);
-  try {
-    mp_abs(a, t);
-    if (a.sign != 0 || plus) {
-      *str++ = a.sign != 0 ? '-' : '+';
-      --maxlen;
-    }
-    const char* const alphabet = mp_uppercase ? UPPER_DIGITS : LOWER_DIGITS;
-    const int32_t chunk = mp_radix_exponent[radix];
-    const int32_t weight = mp_radix_power[radix];
-    int32_t shift = 0;
-    const bool pow2 = is_pow2_32(weight, shift);
-
-    // Chunks from the least significant end; inner chunks keep their leading zeros.
-    char* const first = str;
-    int32_t written = 0;
-    while (t.used > 0 && maxlen > 1 && mp_error == 0) {
-      mp_digit d;
-      if (pow2) {
-        d = t.pdigits[0] & static_cast<mp_digit>(weight - 1);
-        mp_shr(t, shift, t);
-      } else {
-        s_mp_div_d(t, static_cast<mp_digit>(weight), &t, d);
-      }
-      const bool last = t.used == 0;
-      for (int32_t i = 0; i < chunk; ++i) {
-        *str++ = alphabet[d % radix];
-        d /= radix;
-        ++written;
-        --maxlen;
-        if ((last && d == 0) || maxlen <= 1) break;
-      }
-    }
-    s_mp_reverse(first, written);
-    *str = '\0';
-  } catch (...) {
-    mp_clear(t);
-    throw;
+  mp_abs(a, t);
+  if (a.sign != 0 || plus) {
+    *str++ = a.sign != 0 ? '-' : '+';
+    --maxlen;
   }
-  mp_clear(t);
+  const char* const alphabet = mp_uppercase ? UPPER_DIGITS : LOWER_DIGITS;
+  const int32_t chunk = mp_radix_exponent[radix];
+  const int32_t weight = mp_radix_power[radix];
+  int32_t shift = 0;
+  const bool pow2 = is_pow2_32(weight, shift);
+
+  // Chunks from the least significant end; inner chunks keep their leading zeros.
+  char* const first = str;
+  int32_t written = 0;
+  while (t.used > 0 && maxlen > 1 && mp_error == 0) {
+    mp_digit d;
+    if (pow2) {
+      d = t.pdigits[0] & static_cast<mp_digit>(weight - 1);
+      mp_shr(t, shift, t);
+    } else {
+      s_mp_div_d(t, static_cast<mp_digit>(weight), &t, d);
+    }
+    const bool last = t.used == 0;
+    for (int32_t i = 0; i < chunk; ++i) {
+      *str++ = alphabet[d % radix];
+      d /= radix;
+      ++written;
+      --maxlen;
+      if ((last && d == 0) || maxlen <= 1) break;
+    }
+  }
+  s_mp_reverse(first, written);
+  *str = '\0';
 }
 
 void s_mp_radix_astr(const mp_int& a, uint16_t radix, bool plus, std::string& s) {

@@ -2,21 +2,11 @@
 // largest power radix^(2^n) not above its square root, write quotient and
 // remainder as blocks of fixed width, and recurse down to two-digit leaves.
 #include "mp/mp_base.h"
+#include "mp/mp_temporaries.h"
 
 namespace {
 
 constexpr int32_t MAX_LEVEL = 32;
-
-// Releases a number when it leaves scope, also when an exception passes.
-struct ClearOnExit {
-  mp_int& v;
-  ~ClearOnExit() { mp_clear(v); }
-};
-
-struct ClearAllOnExit {
-  std::span<mp_int> list;
-  ~ClearAllOnExit() { mp_clear_multi(list); }
-};
 
 // The working state of one conversion.
 struct DcState {
@@ -53,8 +43,8 @@ void dc_convert(DcState& st, const mp_int& x, int32_t m) {
     put_digit(st, static_cast<mp_digit>(v) % st.radix);
     return;
   }
-  mp_int q{}, r{};
-  ClearOnExit release_q{q}, release_r{r};
+  mp_temporaries<2> temps;
+  auto& [q, r] = temps.v;
   mp_init2(q, r);
   if (mp_error != 0) return;
   s_mp_divrem(x, st.powers[m], &q, &r);
@@ -73,12 +63,12 @@ void dc_convert(DcState& st, const mp_int& x, int32_t m) {
 }  // namespace
 
 void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string& s, int32_t size) {
-  mp_int powers[MAX_LEVEL + 1] = {};
-  ClearAllOnExit release_powers{powers};
+  mp_temporaries<MAX_LEVEL + 1> power_table;
+  std::array<mp_int, MAX_LEVEL + 1>& powers = power_table.v;
   mp_init_multi(powers);
   if (mp_error != 0) return;
-  mp_int t{};
-  ClearOnExit release_t{t};
+  mp_temporaries<1> temps;
+  mp_int& t = temps.v[0];
   mp_init(t);
   if (mp_error != 0) return;
   mp_abs(a, t);
@@ -87,7 +77,7 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
   s.assign(static_cast<size_t>(size), '\0');
   DcState st{s, 0, mp_uppercase ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                 : "0123456789abcdefghijklmnopqrstuvwxyz",
-             radix, static_cast<mp_digit>(radix) * radix, powers, false};
+             radix, static_cast<mp_digit>(radix) * radix, powers.data(), false};
   if (a.sign != 0)
     put(st, '-');
   else if (plus)
