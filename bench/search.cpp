@@ -18,6 +18,7 @@
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
+#include "search/fermat_test.h"
 #include "search/quadruplet_search.h"
 #include "tests/search/gmp_reference_search.h"
 
@@ -294,15 +295,18 @@ void BM_small_factor_norvane(benchmark::State& st) {
   st.counters["members"] = static_cast<double>(members.ours.size());
 }
 
-void BM_fermat_norvane(benchmark::State& st) {
-  NumberList cofactors(member_work().cofactors);
+// The Fermat tests: `test` (the search's, or the library's mp_is_psp2) beside
+// mpz_powm on the same numbers.
+template <bool (*test)(const mp_int&)>
+void fermat_rows(benchmark::State& st, const std::vector<std::string>& numbers) {
+  NumberList cofactors(numbers);
   mpz_t e, r, two;
   mpz_inits(e, r, two, nullptr);
   mpz_set_ui(two, 2);
   run_with_ratio(
       st,
       [&] {
-        for (const mp_int& q : cofactors.ours) benchmark::DoNotOptimize(mp_is_psp2(q));
+        for (const mp_int& q : cofactors.ours) benchmark::DoNotOptimize(test(q));
       },
       [&] {
         for (const __mpz_struct& q : cofactors.gmp) {
@@ -312,8 +316,30 @@ void BM_fermat_norvane(benchmark::State& st) {
         }
       });
   mpz_clears(e, r, two, nullptr);
-  st.counters["cofactors"] = static_cast<double>(cofactors.ours.size());
+  st.counters["numbers"] = static_cast<double>(cofactors.ours.size());
 }
+
+// The cofactors of a search from the 200-digit start: odd numbers of about 660 bits.
+std::vector<std::string> long_cofactors() {
+  std::vector<std::string> texts;
+  mpz_t q;
+  mpz_init_set_str(q, LONG_START.c_str(), 10);
+  mpz_tdiv_q_ui(q, q, 7);
+  for (int i = 0; i < 1000; ++i) {
+    mpz_add_ui(q, q, 2 * 1009 * static_cast<unsigned long>(i));
+    mpz_setbit(q, 0);
+    char* text = mpz_get_str(nullptr, 10, q);
+    texts.push_back(text);
+    free(text);
+  }
+  mpz_clear(q);
+  return texts;
+}
+
+void BM_fermat_norvane(benchmark::State& st) { fermat_rows<passes_fermat2>(st, member_work().cofactors); }
+void BM_fermat_library(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, member_work().cofactors); }
+void BM_fermat_long_norvane(benchmark::State& st) { fermat_rows<passes_fermat2>(st, long_cofactors()); }
+void BM_fermat_long_library(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, long_cofactors()); }
 
 }  // namespace
 
@@ -324,6 +350,9 @@ BENCHMARK(BM_sieben_norvane)->Name("search/sieben/norvane")->Unit(benchmark::kMi
 BENCHMARK(BM_sieben_floor)->Name("search/sieben/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_small_factor_norvane)->Name("search/small_factor/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_norvane)->Name("search/fermat/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fermat_library)->Name("search/fermat/mp_is_psp2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fermat_long_norvane)->Name("search/fermat_660_bits/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fermat_long_library)->Name("search/fermat_660_bits/mp_is_psp2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_long_norvane)->Name("search/long/norvane")->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
+#include "search/fermat_test.h"
 #include "search/integer_field.h"
 #include "search/time_text.h"
 
@@ -251,7 +252,7 @@ void QuadrupletSearch::test_candidate(int32_t position) {
       mp_small_factor(cofactor_, f[i], COFACTOR_CHECK_LIMIT, g);
       if (g != 0) return;
     }
-    if (!mp_is_psp2(cofactor_)) return;
+    if (!passes_fermat2(cofactor_)) return;
     member_texts_[i] = entry_text(f[i]);
   }
   ++progress_.found;
