@@ -39,7 +39,9 @@ FIGURES = {
     ]),
 }
 
-STYLE = {"Norvane": "o-", "GMP": "s-", "cpp_int": "^-", "Norvane, Karatsuba alone": "o--"}
+# line label -> (marker and line, colour), the same in every figure
+STYLE = {"Norvane": ("o-", "tab:blue"), "Norvane, Karatsuba alone": ("o--", "tab:cyan"),
+         "GMP": ("s-", "tab:green"), "cpp_int": ("^-", "tab:red")}
 
 
 def draw(times, name, title, xlabel, panels, outdir):
@@ -52,7 +54,8 @@ def draw(times, name, title, xlabel, panels, outdir):
                     lines.setdefault(label, {})[n] = t
         for label, points in lines.items():
             ns = sorted(points)
-            ax.loglog(ns, [points[n] for n in ns], STYLE[label], label=label, markersize=4)
+            fmt, colour = STYLE[label]
+            ax.loglog(ns, [points[n] for n in ns], fmt, color=colour, label=label, markersize=4)
         ax.set_title(panel)
         ax.set_xlabel(xlabel)
         ax.set_ylabel("CPU time (s)")

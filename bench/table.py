@@ -60,13 +60,24 @@ def per_doubling(times, operation, peer, n1, n2):
 
 
 def growth_table(times):
-    lines = ["| series | sizes | Norvane × per doubling | GMP × per doubling | method's factor |",
-             "|---|---:|---:|---:|---:|"]
+    """One row per series: the factor per doubling between each pair of neighbouring
+    sizes, left to right, and over the whole range. Sizes closer than 1.5x apart
+    (a threshold probe) are skipped."""
+    lines = ["| series | sizes | Norvane × per doubling | over the range | GMP, over the range "
+             "| the method's factor |",
+             "|---|---|---|---:|---:|---:|"]
     for operation, title, expected in GROWTH:
-        ns = sizes(times, operation)
-        for n1, n2 in zip(ns, ns[1:]):
-            lines.append(f"| {title} | {n1} → {n2} | {per_doubling(times, operation, 'norvane', n1, n2)}"
-                         f" | {per_doubling(times, operation, 'gmp', n1, n2)} | {expected} |")
+        ns = []
+        for n in sizes(times, operation):
+            if not ns or n >= 1.5 * ns[-1]:
+                ns.append(n)
+        if len(ns) < 2:
+            continue
+        pairs = list(zip(ns, ns[1:]))
+        ours = ", ".join(per_doubling(times, operation, "norvane", a, b) for a, b in pairs)
+        whole = per_doubling(times, operation, "norvane", ns[0], ns[-1])
+        gmp = per_doubling(times, operation, "gmp", ns[0], ns[-1])
+        lines.append(f"| {title} | {', '.join(map(str, ns))} | {ours} | {whole} | {gmp} | {expected} |")
     return "\n".join(lines)
 
 
