@@ -129,10 +129,10 @@ void QuadrupletSearch::sieben() {
     int32_t marked = 0;
     for (int32_t i = first; i < last; ++i) {
       const int32_t k = table[i].offset;
-      const bool hit = k <= SIEVE_WINDOW_SIZE;
+      const int32_t hit = ~((SIEVE_WINDOW_SIZE - k) >> 31);  // all ones when k <= 1,000,000
       marks[marked] = k;
-      marked += hit;
-      table[i].offset = k - SIEVE_WINDOW_SIZE + (hit ? table[i].prime : 0);
+      marked -= hit;
+      table[i].offset = k - SIEVE_WINDOW_SIZE + (table[i].prime & hit);
     }
     for (int32_t j = 0; j < marked; ++j) ++counts[marks[j]];
   }
