@@ -1,5 +1,7 @@
 // Montgomery arithmetic: rho for an odd modulus n, the norm R mod n and the
 // reduction x -> x * R^-1 mod n, with R = 2^(31 * used(n)).
+#include <cstring>
+
 #include "mp/mp_base.h"
 #include "mp/mp_temporaries.h"
 
@@ -51,29 +53,32 @@ void mp_montgomery_reduce(mp_int& x, const mp_int& n, mp_digit rho) {
     mp_grow(x, digs);
     if (mp_error != 0) return;
   }
-  x.used = digs;  // the digits above the old top are zero
 
+  // Product scanning with a 128-bit column accumulator. Columns 0..u-1 choose
+  // mu_i so that column i vanishes; mu_i is kept in x[i], whose input is consumed.
+  // Columns u..2u give the digits of (x + mu * n) / R, written over the mu values
+  // that no later column needs. The digits above the old top are zero.
   mp_digit* const xd = x.pdigits;
   const mp_digit* const nd = n.pdigits;
+  unsigned __int128 acc = 0;
   for (int32_t i = 0; i < u; ++i) {
-    // mu makes digit i of x + mu * n * 2^(31 i) vanish.
-    const uint64_t mu = (xd[i] * rho) & MP_MASK;
-    mp_digit* const xi = xd + i;
-    uint64_t carry = 0;
-    for (int32_t j = 0; j < u; ++j) {
-      const uint64_t t = mu * nd[j] + carry + xi[j];
-      xi[j] = static_cast<mp_digit>(t) & MP_MASK;
-      carry = t >> DIGIT_BIT;
-    }
-    // The carry is at most 2^31 and never runs past digit 2u.
-    mp_digit c = static_cast<mp_digit>(carry);
-    for (mp_digit* xk = xi + u; c != 0; ++xk) {
-      const mp_digit s = *xk + c;
-      *xk = s & MP_MASK;
-      c = s >> DIGIT_BIT;
-    }
+    acc += xd[i];
+    for (int32_t j = 0; j < i; ++j) acc += static_cast<uint64_t>(xd[j]) * nd[i - j];
+    const mp_digit mu = (static_cast<mp_digit>(acc) * rho) & MP_MASK;
+    xd[i] = mu;
+    acc += static_cast<uint64_t>(mu) * nd[0];
+    acc >>= DIGIT_BIT;  // the low 31 bits are zero now
   }
+  for (int32_t i = u; i < 2 * u; ++i) {
+    acc += xd[i];
+    for (int32_t j = i - u + 1; j < u; ++j) acc += static_cast<uint64_t>(xd[j]) * nd[i - j];
+    xd[i - u] = static_cast<mp_digit>(acc) & MP_MASK;
+    acc >>= DIGIT_BIT;
+  }
+  acc += xd[2 * u];
+  xd[u] = static_cast<mp_digit>(acc);  // the result is below 2n: at most one more digit
+  std::memset(xd + u + 1, 0, static_cast<size_t>(u) * sizeof(mp_digit));
+  x.used = u + 1;
   mp_clamp(x);
-  mp_rshd(x, u);
   if (mp_cmp_mag(x, n) >= 0) s_mp_sub(x, n, x);
 }

@@ -148,29 +148,23 @@ void s_mp_sqr(const mp_int& a, mp_int& b) {
   if (mp_error != 0) return;
   t.used = 2 * n + 1;
 
-  // Row ix adds a[ix]^2 at 2*ix and twice a[ix]*a[iy] (iy > ix) at ix+iy, so each
-  // cross product is formed once. The carry of a row stays below 2^32.
+  // Column by column (product scanning): column k is the sum of a[i] * a[k - i];
+  // each cross product (i < k - i) is formed once and doubled. A 128-bit
+  // accumulator holds the column and the carry of the columns below.
   mp_digit* const pt = t.pdigits;
   const mp_digit* const pa = a.pdigits;
-  for (int32_t ix = 0; ix < n; ++ix) {
-    const uint64_t u = pa[ix];
-    if (u == 0) continue;
-    mp_digit* const row = pt + ix;  // row[iy] is T[ix + iy]
-    uint64_t r = row[ix] + u * u;
-    row[ix] = static_cast<mp_digit>(r) & MP_MASK;
-    uint64_t carry = r >> DIGIT_BIT;
-    for (int32_t iy = ix + 1; iy < n; ++iy) {
-      const uint64_t p = u * pa[iy];
-      r = row[iy] + p + p + carry;
-      row[iy] = static_cast<mp_digit>(r) & MP_MASK;
-      carry = r >> DIGIT_BIT;
-    }
-    for (mp_digit* q = row + n; carry != 0; ++q) {
-      r = *q + carry;
-      *q = static_cast<mp_digit>(r) & MP_MASK;
-      carry = r >> DIGIT_BIT;
-    }
+  unsigned __int128 acc = 0;
+  for (int32_t k = 0; k < 2 * n - 1; ++k) {
+    int32_t i = k < n ? 0 : k - n + 1;
+    int32_t j = k - i;
+    unsigned __int128 cross = 0;
+    for (; i < j; ++i, --j) cross += static_cast<uint64_t>(pa[i]) * pa[j];
+    acc += cross << 1;
+    if (i == j) acc += static_cast<uint64_t>(pa[i]) * pa[i];
+    pt[k] = static_cast<mp_digit>(acc) & MP_MASK;
+    acc >>= DIGIT_BIT;
   }
+  pt[2 * n - 1] = static_cast<mp_digit>(acc);  // below 2^31: the square has 2n digits
 
   mp_clamp(t);
   mp_exch(t, b);
