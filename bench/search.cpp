@@ -19,6 +19,7 @@
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
 #include "search/fermat_test.h"
+#include "search/fixed_residues.h"
 #include "search/quadruplet_search.h"
 #include "tests/search/gmp_reference_search.h"
 
@@ -154,11 +155,9 @@ void BM_residues_norvane(benchmark::State& st) {
   run_with_ratio(
       st,
       [&] {
-        for (size_t i = 0; i < primes.size(); ++i) {
-          int32_t r = 0;
-          mp_mod_int(numbers.origin, static_cast<int32_t>(primes[i]), r);
-          offsets[i] = static_cast<int32_t>(primes[i]) - r;
-        }
+        const FixedResidues residues(numbers.origin);
+        for (size_t i = 0; i < primes.size(); ++i)
+          offsets[i] = static_cast<int32_t>(primes[i]) - residues.mod(static_cast<int32_t>(primes[i]));
         benchmark::DoNotOptimize(offsets.data());
       },
       [&] {
