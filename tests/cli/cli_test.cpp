@@ -1,6 +1,7 @@
 // norvane-cli end to end: the program is run as a user would run it, and every
 // quadruplet it prints is verified independently with GMP.
 #include <fcntl.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -32,7 +33,9 @@ std::string slurp_and_remove(const std::string& path) {
 
 // Starts norvane-cli with stdout and stderr going to files; `during` runs while
 // the program does (with its process id), then the program is waited for.
-Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {}) {
+// With a terminal given, stderr goes there instead.
+Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
+                int terminal = -1) {
   char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
   char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
   const int out_fd = mkstemp(out_path);
@@ -46,7 +49,7 @@ Outcome run_cli(const std::vector<std::string>& args, const std::function<void(p
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
+    dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, STDIN_FILENO);
     execv(argv[0], argv.data());
@@ -329,4 +332,28 @@ TEST(Cli, InterruptAbortsTheRun) {
 
   const Outcome twice = run_cli({"--count", "100"}, wait_then_interrupt(2));
   EXPECT_EQ(twice.status, 130);
+}
+
+// On a terminal, stderr shows the progress while the search runs and erases it
+// at the end; stdout is not affected.
+TEST(Cli, ProgressOnATerminal) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::string terminal_text;
+  const Outcome o = run_cli(
+      {"--max-windows", "3"},
+      [&](pid_t) {
+        close(slave);
+        char buffer[4096];
+        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) terminal_text.append(buffer, n);
+      },
+      slave);
+  close(master);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(split_lines(o.out).size(), 2u) << o.out;
+  EXPECT_NE(terminal_text.find(" windows, "), std::string::npos) << terminal_text;
+  EXPECT_NE(terminal_text.find(" numbers, "), std::string::npos) << terminal_text;
+  EXPECT_NE(terminal_text.find(" found, "), std::string::npos) << terminal_text;
+  EXPECT_TRUE(terminal_text.ends_with("\r\033[K")) << terminal_text;
 }
