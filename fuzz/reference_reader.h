@@ -1,0 +1,22 @@
+// An independent model of the number reader: what it must accept, the value's
+// digits, where it stops, and the exception it must raise otherwise.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct ReaderVerdict {
+  bool accepted = false;
+  // When accepted: the sign, the digits (as typed) and the index of the character
+  // that ended the number (the end of the text or a stop-set character).
+  bool negative = false;
+  std::string digits;
+  size_t end = 0;
+  // When refused: the exception class ("MPXRange" or "MPXBadArg") and message.
+  std::string error_class;
+  std::string message;
+};
+
+// text ends at its first NUL, as the reader sees it.
+ReaderVerdict reference_read(std::string_view text, int radix, bool sign_allowed, std::string_view stopset);

@@ -1,0 +1,82 @@
+// The search under memory failure: with the heap helpers failing after k
+// successful allocations, for every k below the number of allocations that a
+// small search makes, the run ends with a memory message, leaves the search idle,
+// and the next run finds the same quadruplet. That every number is released is
+// shown by the sanitizer build, whose leak check covers these runs.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/search/scripted_front_end.h"
+#include "tests/support/gmp_oracle.h"
+
+namespace {
+
+// The first quadruplet above this start, 1000005711, lies in the first window.
+const char* const SMALL_START = "1000000000";
+// The library's two memory messages, and the search's own for the prime generator.
+const std::set<std::string> MEMORY_MESSAGES = {"mp_init_prim: alloc", "mp_grow: realloc",
+                                               "build_prime_table: out of memory"};
+const std::vector<std::string> IDLE_AGAIN = {"Abbruch", "Suche"};
+// A bound on the sweep; the small search makes about 30 allocations.
+constexpr int64_t MAX_ALLOCATIONS = 1000;
+
+struct Outcome {
+  std::vector<std::string> lines;
+  std::vector<std::string> errors;
+  std::vector<std::string> captions;
+  bool running = false;
+};
+
+// One run of at most one window with the heap failing after `limit` successful
+// allocations (negative: no limit).
+Outcome run(ScriptedSearch& s, int64_t limit) {
+  ScriptedFrontEnd& fe = s.front_end;
+  fe.start = SMALL_START;
+  fe.max_windows = 1;
+  fe.windows = 0;
+  fe.lines.clear();
+  fe.errors.clear();
+  fe.button_captions.clear();
+  {
+    AllocLimit guard(limit);
+    s.search.Button1Click();
+  }
+  return {fe.lines, fe.errors, fe.button_captions, s.search.running()};
+}
+
+TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
+  ScriptedSearch s;
+  const Outcome clean = run(s, -1);
+  ASSERT_TRUE(clean.errors.empty());
+  ASSERT_EQ(clean.lines.size(), 6u);  // the quadruplet's four entries and the end lines
+  ASSERT_EQ(clean.lines[0], "1000005711\r\n  = 3 \u00B7 333335237");
+
+  // Raise the limit one allocation at a time until the run no longer fails.
+  int64_t k = 0;
+  for (; k < MAX_ALLOCATIONS; ++k) {
+    SCOPED_TRACE("failing after " + std::to_string(k) + " allocations");
+    const Outcome failed = run(s, k);
+    EXPECT_EQ(mp_error, 0);
+    EXPECT_FALSE(failed.running);
+    EXPECT_EQ(failed.captions, IDLE_AGAIN);
+    if (failed.errors.empty()) {
+      EXPECT_EQ(failed.lines, clean.lines);
+      break;
+    }
+    ASSERT_EQ(failed.errors.size(), 1u);
+    EXPECT_TRUE(MEMORY_MESSAGES.contains(failed.errors[0])) << failed.errors[0];
+    EXPECT_TRUE(failed.lines.empty());
+
+    const Outcome next = run(s, -1);
+    EXPECT_TRUE(next.errors.empty());
+    EXPECT_EQ(next.lines, clean.lines);
+  }
+  EXPECT_LT(k, MAX_ALLOCATIONS) << "the run never got enough memory";
+  EXPECT_GT(k, 6) << "the sweep ended before the member tests";  // 4 numbers, 2 generator blocks
+  RecordProperty("allocations", std::to_string(k));
+}
+
+}  // namespace
