@@ -212,10 +212,12 @@ void Machine::mod_int(Program& in, int a) {
     case 1:
       m = static_cast<int8_t>(in.u8());
       break;
-    case 2:  // +-2^k and neighbours
-      m = static_cast<int32_t>((uint32_t{1} << (in.u8() % 32)) + in.u8() % 3 - 1);
-      if (in.u8() & 1) m = -m;
+    case 2: {  // +-2^k and neighbours, within 32 bits
+      int64_t v = (int64_t{1} << (in.u8() % 32)) + in.u8() % 3 - 1;
+      if (in.u8() & 1) v = -v;
+      m = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
       break;
+    }
     default:
       m = INT32_MIN;
   }
