@@ -4,8 +4,8 @@
 // CPU time divided by that of its peer on the same numbers (below 1: faster).
 //
 // The stages of the default search (start 99 ones and 0, divisors 3..10000, one
-// quadruplet, 55 windows): prime generation, the residues of the table, one sieve
-// pass, and the member tests of all 55 windows (small-factor searches and Fermat
+// quadruplet, 54 windows): prime generation, the residues of the table, one sieve
+// pass, and the member tests of all 54 windows (small-factor searches and Fermat
 // tests of the candidates that the plain search tests, in its order). The search
 // from a 200-digit start (199 ones and 0, two quadruplets) is the long row.
 #include <benchmark/benchmark.h>

@@ -73,7 +73,7 @@ class QuadrupletSearch {
   // where exactly one table prime divides a number, this is that prime when it can
   // be a small divisor at all, and 0 when it can't.
   std::vector<uint16_t> small_prime_xor_;
-  int32_t table_entries_ = 0;        // filled entries; 0 until a table is built
+  int32_t table_entries_ = 0;         // filled entries; 0 until a table is built
   int32_t small_prime_entries_ = 0;   // leading entries holding primes below 32768
   int32_t medium_prime_entries_ = 0;  // leading entries holding primes up to 1,000,000
   // Numbers of at most this many bits have fewer than 257 distinct table primes,
