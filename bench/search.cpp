@@ -18,8 +18,6 @@
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
-#include "search/fermat_test.h"
-#include "search/fixed_residues.h"
 #include "search/quadruplet_search.h"
 #include "tests/search/gmp_reference_search.h"
 
@@ -155,9 +153,11 @@ void BM_residues_norvane(benchmark::State& st) {
   run_with_ratio(
       st,
       [&] {
-        const FixedResidues residues(numbers.origin);
-        for (size_t i = 0; i < primes.size(); ++i)
-          offsets[i] = static_cast<int32_t>(primes[i]) - residues.mod(static_cast<int32_t>(primes[i]));
+        for (size_t i = 0; i < primes.size(); ++i) {
+          int32_t r = 0;
+          mp_mod_int(numbers.origin, static_cast<int32_t>(primes[i]), r);
+          offsets[i] = static_cast<int32_t>(primes[i]) - r;
+        }
         benchmark::DoNotOptimize(offsets.data());
       },
       [&] {
@@ -335,10 +335,8 @@ std::vector<std::string> long_cofactors() {
   return texts;
 }
 
-void BM_fermat_norvane(benchmark::State& st) { fermat_rows<passes_fermat2>(st, member_work().cofactors); }
-void BM_fermat_library(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, member_work().cofactors); }
-void BM_fermat_long_norvane(benchmark::State& st) { fermat_rows<passes_fermat2>(st, long_cofactors()); }
-void BM_fermat_long_library(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, long_cofactors()); }
+void BM_fermat_norvane(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, member_work().cofactors); }
+void BM_fermat_long_norvane(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, long_cofactors()); }
 
 }  // namespace
 
@@ -349,9 +347,7 @@ BENCHMARK(BM_sieben_norvane)->Name("search/sieben/norvane")->Unit(benchmark::kMi
 BENCHMARK(BM_sieben_floor)->Name("search/sieben/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_small_factor_norvane)->Name("search/small_factor/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_norvane)->Name("search/fermat/norvane")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fermat_library)->Name("search/fermat/mp_is_psp2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_long_norvane)->Name("search/fermat_660_bits/norvane")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fermat_long_library)->Name("search/fermat_660_bits/mp_is_psp2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_long_norvane)->Name("search/long/norvane")->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

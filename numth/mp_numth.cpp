@@ -5,7 +5,7 @@
 
 #include "mp/mp_base.h"
 #include "mp/mp_temporaries.h"
-#include "numth/montgomery_square.h"
+#include "numth/fermat_words.h"
 
 namespace {
 
@@ -68,31 +68,20 @@ void mp_small_factor(const mp_int& a, uint32_t f0, uint32_t fmax, uint32_t& f) {
 bool mp_is_psp2(const mp_int& n) {
   if (mp_iseven(n)) return false;
   if (mp_cmp_d(n, 2) < 0) return false;  // 1, negatives, and any call while mp_error is set
-  mp_temporaries<4> temps;
-  auto& [x, e, y, mu] = temps.v;
+  if (mp_bitsize(n) <= FERMAT_WORDS_MAX_BITS) return fermat2_words(n);
+  mp_temporaries<2> temps;
+  auto& [x, e] = temps.v;
   mp_init2(x, e);
   mp_sub_d(n, 1, e);
   mp_digit rho = 0;
   mp_montgomery_setup(n, rho);
   mp_montgomery_calcnorm(x, n);  // R mod n, the form of 1
   double_below(x, n);            // the form of 2: the top bit of e
-
-  // The squarings run on digit arrays of n's length plus one; x holds the same
-  // Montgomery form after every step as mp_sqr and mp_montgomery_reduce give.
-  const int32_t u = n.used;
-  mp_grow(x, u + 1);
-  mp_init_size(y, u + 1);
-  mp_init_size(mu, u);
-  if (mp_error) return false;
-  const montgomery_modulus modulus{n.pdigits, u, rho};
-  for (int32_t i = mp_bitsize(e) - 2; i >= 0; --i) {
-    montgomery_square(modulus, x.pdigits, y.pdigits, mu.pdigits);
-    mp_exch(x, y);
-    if (mp_isbit(e, i)) montgomery_double(modulus, x.pdigits);
+  for (int32_t i = mp_bitsize(e) - 2; i >= 0 && !mp_error; --i) {
+    mp_sqr(x, x);
+    mp_montgomery_reduce(x, n, rho);
+    if (mp_isbit(e, i)) double_below(x, n);
   }
-  x.used = u;
-  mp_clamp(x);
-
   mp_montgomery_reduce(x, n, rho);  // leaves the form: 2^(n-1) mod n
   return mp_is1(x) && mp_error == 0;
 }

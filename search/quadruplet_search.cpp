@@ -8,8 +8,6 @@
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
-#include "search/fermat_test.h"
-#include "search/fixed_residues.h"
 #include "search/integer_field.h"
 #include "search/time_text.h"
 
@@ -60,8 +58,9 @@ const uint8_t* QuadrupletSearch::sieve_window() const { return sieve_window_.dat
 
 void QuadrupletSearch::build_prime_table(const mp_int& origin) {
   table_entries_ = 0;  // a build that fails leaves no usable table
-  const FixedResidues residues(origin);
-  prime_table_[0] = {3, 3 - residues.mod(3)};
+  int32_t r = 0;
+  mp_mod_int(origin, 3, r);
+  prime_table_[0] = {3, 3 - r};
 
   PrimeGenerator primes(7);
   int32_t small_entries = 1;
@@ -70,7 +69,8 @@ void QuadrupletSearch::build_prime_table(const mp_int& origin) {
     const int32_t p = primes.next();
     // The generator answers 1 only when its memory could not be had.
     if (p == 1) throw MPXMemory("build_prime_table: out of memory");
-    prime_table_[i] = {p, p - residues.mod(p)};
+    mp_mod_int(origin, p, r);
+    prime_table_[i] = {p, p - r};
     if (p <= LARGEST_SMALL_DIVISOR) small_entries = i + 1;
     if (p <= SIEVE_WINDOW_SIZE) medium_entries = i + 1;
   }
@@ -251,7 +251,7 @@ void QuadrupletSearch::test_candidate(int32_t position) {
       mp_small_factor(cofactor_, f[i], COFACTOR_CHECK_LIMIT, g);
       if (g != 0) return;
     }
-    if (!passes_fermat2(cofactor_)) return;
+    if (!mp_is_psp2(cofactor_)) return;
     member_texts_[i] = entry_text(f[i]);
   }
   ++progress_.found;

@@ -1,17 +1,15 @@
-#include "search/fermat_test.h"
+#include "numth/fermat_words.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "mp/mp_base.h"
-#include "numth/mp_numth.h"
 
 namespace {
 
 using u64 = uint64_t;
 using u128 = unsigned __int128;
 
-constexpr int MAX_WORDS = 16;
+constexpr int MAX_WORDS = FERMAT_WORDS_MAX_BITS / 64;
 
 // Arithmetic modulo an odd q of exactly N 64-bit words (top word nonzero), with
 // R = 2^(64N). Every value is kept below q.
@@ -162,11 +160,9 @@ bool dispatch(int words, const u64* w, int32_t bits, std::integer_sequence<int, 
 
 }  // namespace
 
-bool passes_fermat2(const mp_int& q) {
-  if (mp_iseven(q) || mp_cmp_d(q, 2) < 0) return false;
-  const int32_t bits = mp_bitsize(q);
-  if (bits > 64 * MAX_WORDS) return mp_is_psp2(q);
-
+bool fermat2_words(const mp_int& q) {
+  int32_t bits = 0;
+  if (q.used > 0) bits = DIGIT_BIT * (q.used - 1) + (32 - __builtin_clz(q.pdigits[q.used - 1]));
   u64 words[MAX_WORDS + 1] = {};
   int32_t at = 0;  // bit position of the next 31-bit digit
   for (int32_t i = 0; i < q.used; ++i, at += DIGIT_BIT) {

@@ -1,7 +1,7 @@
-// The search's Fermat test against GMP's modular power.
+// The Fermat test against GMP's modular power at every size of its 64-bit word loops.
 #include <gtest/gtest.h>
 
-#include "search/fermat_test.h"
+#include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {
@@ -18,14 +18,14 @@ bool gmp_fermat2(mpz_srcptr q) {
 ::testing::AssertionResult agrees_with_gmp(mpz_srcptr q) {
   Num n;
   from_mpz(q, n);
-  const bool ours = passes_fermat2(n);
+  const bool ours = mp_is_psp2(n);
   if (ours == gmp_fermat2(q)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << mpz_text(q) << ": " << ours;
 }
 
 }  // namespace
 
-TEST(FermatTest, SmallNumbersAndPseudoprimes) {
+TEST(Psp2Words, SmallNumbersAndPseudoprimes) {
   Mpz q;
   for (long v = -50; v <= 5000; ++v) {
     mpz_set_si(q, v);
@@ -40,12 +40,12 @@ TEST(FermatTest, SmallNumbersAndPseudoprimes) {
   mpz_set_str(q, "341", 10);
   Num n;
   from_mpz(q, n);
-  EXPECT_TRUE(passes_fermat2(n));  // a pseudoprime passes
+  EXPECT_TRUE(mp_is_psp2(n));  // a pseudoprime passes
 }
 
 // Every size of the fixed-length loops and beyond: random odd numbers, primes,
 // Carmichael-like products, numbers with all bits set, and 2^k + 1.
-TEST(FermatTest, AgreesWithGmpAtEverySize) {
+TEST(Psp2Words, AgreesWithGmpAtEverySize) {
   Operands operands;
   Mpz q, p, r;
   for (int bits = 2; bits <= 1100; bits += bits < 200 ? 1 : 11) {
@@ -75,7 +75,7 @@ TEST(FermatTest, AgreesWithGmpAtEverySize) {
   }
 }
 
-TEST(FermatTest, PrimesAtEveryWordCountPass) {
+TEST(Psp2Words, PrimesAtEveryWordCountPass) {
   Mpz q;
   for (int bits = 64; bits <= 1088; bits += 64) {
     for (int below : {0, 1}) {
@@ -85,10 +85,10 @@ TEST(FermatTest, PrimesAtEveryWordCountPass) {
       mpz_nextprime(q, q);
       Num n;
       from_mpz(q, n);
-      EXPECT_TRUE(passes_fermat2(n)) << bits;
+      EXPECT_TRUE(mp_is_psp2(n)) << bits;
       mpz_neg(q, q);
       from_mpz(q, n);
-      EXPECT_FALSE(passes_fermat2(n)) << bits;
+      EXPECT_FALSE(mp_is_psp2(n)) << bits;
     }
   }
 }
