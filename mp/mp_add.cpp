@@ -17,16 +17,17 @@ mp_int magnitude_view(const mp_int& a) {
   return t;
 }
 
-// Division of 62-bit values by a fixed 32-bit divisor through its reciprocal: one
-// hardware division per call instead of one per digit. For x < d * 2^31 the
-// estimate floor(x * inv / 2^64) is the quotient or one less, so one correction
-// step gives the exact quotient and remainder.
+// Division by a fixed 32-bit divisor d through its reciprocal: one hardware
+// division per call instead of one per digit. inv = floor((2^64 - 1) / d)
+// underestimates 2^64 / d by less than one, so the quotient estimate
+// floor(x * inv / 2^64) is short by at most one for x < 2^63 and by at most two
+// for any 64-bit x.
 class DigitDivider {
  public:
   explicit DigitDivider(uint32_t d) : d_(d), inv_(UINT64_MAX / d) {}
-  // q := x div d, returns x mod d; requires x < d * 2^31.
+  // q := x div d, returns x mod d; requires x < d * 2^31 (below 2^63).
   uint64_t divide(uint64_t x, uint64_t& q) const {
-    q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * inv_) >> 64);
+    q = estimate(x);
     uint64_t r = x - q * d_;
     if (r >= d_) {
       r -= d_;
@@ -34,11 +35,36 @@ class DigitDivider {
     }
     return r;
   }
+  // x mod d for any 64-bit x.
+  uint64_t remainder(uint64_t x) const {
+    uint64_t r = x - estimate(x) * d_;
+    while (r >= d_) r -= d_;
+    return r;
+  }
 
  private:
+  uint64_t estimate(uint64_t x) const {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(x) * inv_) >> 64);
+  }
   uint64_t d_;
   uint64_t inv_;
 };
+
+// The digits d[0..n-1] as a number, modulo m (2 <= m < 2^31). Three digits are
+// folded in per reduction, w B^3 + d2 B^2 + d1 B + d0 = w b3 + d2 b2 + d1 b1 + d0
+// (mod m) with bk = B^k mod m: each term is below 2^62, the sum below 2^64, and
+// the products do not wait for each other.
+uint32_t digits_mod(const mp_digit* d, int32_t n, uint32_t m) {
+  const DigitDivider divider(m);
+  const uint64_t b1 = divider.remainder(uint64_t{1} << DIGIT_BIT);
+  const uint64_t b2 = divider.remainder(b1 * b1);
+  const uint64_t b3 = divider.remainder(b1 * b2);
+  uint64_t w = 0;
+  int32_t i = n - 1;
+  for (; (i + 1) % 3 != 0; --i) w = divider.remainder((w << DIGIT_BIT) | d[i]);
+  for (; i >= 2; i -= 3) w = divider.remainder(w * b3 + d[i] * b2 + d[i - 1] * b1 + d[i - 2]);
+  return static_cast<uint32_t>(w);
+}
 
 }  // namespace
 
@@ -316,11 +342,7 @@ void s_mp_mod_int(const mp_int& a, int32_t b, int32_t& r) {
   } else if (mp_is_longint(a, x)) {
     v = (x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x)) % m;
   } else {
-    const DigitDivider divider(m);
-    const mp_digit* pa = a.pdigits;
-    uint64_t w = 0, quotient;
-    for (int32_t i = a.used - 1; i >= 0; --i) w = divider.divide((w << DIGIT_BIT) | pa[i], quotient);
-    v = static_cast<uint32_t>(w);
+    v = digits_mod(a.pdigits, a.used, m);
   }
   // Floored remainder: the sign of b. Computed in 64 bits, since b may be -2^31.
   int64_t s = v;
