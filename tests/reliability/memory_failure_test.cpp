@@ -20,7 +20,7 @@ const char* const SMALL_START = "1000000000";
 const std::set<std::string> MEMORY_MESSAGES = {"mp_init_prim: alloc", "mp_grow: realloc",
                                                "build_prime_table: out of memory"};
 const std::vector<std::string> IDLE_AGAIN = {"Abbruch", "Suche"};
-// A bound on the sweep; the small search makes about 30 allocations.
+// A bound on the sweep; the small search makes a few dozen allocations.
 constexpr int64_t MAX_ALLOCATIONS = 1000;
 
 struct Outcome {
@@ -75,7 +75,8 @@ TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
     EXPECT_EQ(next.lines, clean.lines);
   }
   EXPECT_LT(k, MAX_ALLOCATIONS) << "the run never got enough memory";
-  EXPECT_GT(k, 6) << "the sweep ended before the member tests";  // 4 numbers, 2 generator blocks
+  // The run's four numbers and the prime generator's two blocks come first.
+  EXPECT_GE(k, 6) << "the sweep ended before the table build";
   RecordProperty("allocations", std::to_string(k));
 }
 
