@@ -3,7 +3,6 @@
 // Norvane row of an operation that GMP can also do carries the counter "vs_gmp": the
 // CPU time of Norvane divided by that of GMP on the same number, measured right after
 // it for the same number of calls (below 1: faster than GMP).
-#include <time.h>
 
 #include <cstdint>
 #include <vector>
@@ -13,24 +12,6 @@
 #include "numth/mp_prime.h"
 
 namespace {
-
-// CPU time of this thread, so that other load on the machine does not skew the ratio.
-double cpu_seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-// Times `ours` in the benchmark loop, then `gmp` as many times, and records the ratio.
-template <class Ours, class Gmp>
-void run_with_gmp_ratio(benchmark::State& st, Ours ours, Gmp gmp) {
-  const double ours_start = cpu_seconds();
-  for (auto _ : st) ours();
-  const double ours_seconds = cpu_seconds() - ours_start;
-  const double gmp_start = cpu_seconds();
-  for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) gmp();
-  st.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - gmp_start);
-}
 
 constexpr int32_t SEARCH_TABLE_SIZE = 1799998;
 constexpr int32_t SEARCH_TABLE_LAST = 29005549;

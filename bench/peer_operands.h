@@ -5,12 +5,14 @@
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
+#include <time.h>
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstdint>
 #include <string>
 
 #include "mp/mp_base.h"
+#include "tests/support/mp_gmp.h"
 
 using boost::multiprecision::cpp_int;
 
@@ -40,25 +42,6 @@ inline void random_mpz(mpz_t z, int32_t bits, unsigned long seed) {
   mpz_urandomb(z, state, static_cast<mp_bitcnt_t>(bits));
   mpz_setbit(z, static_cast<mp_bitcnt_t>(bits - 1));
   gmp_randclear(state);
-}
-
-// The 31-bit digits of a, least significant first, are the "nail" format of GMP's
-// import and export with one unused top bit per 32-bit word.
-constexpr size_t NAIL_BITS = 32 - DIGIT_BIT;
-
-inline void to_mpz(const mp_int& a, mpz_t z) {
-  mpz_import(z, static_cast<size_t>(a.used), -1, sizeof(mp_digit), 0, NAIL_BITS, a.pdigits);
-  if (a.sign) mpz_neg(z, z);
-}
-
-inline void from_mpz(const mpz_t z, mp_int& a) {
-  const int32_t digits = static_cast<int32_t>((mpz_sizeinbase(z, 2) + DIGIT_BIT - 1) / DIGIT_BIT);
-  mp_zero(a);
-  mp_grow(a, digits + 1);
-  size_t count = 0;
-  mpz_export(a.pdigits, &count, -1, sizeof(mp_digit), 0, NAIL_BITS, z);
-  a.used = static_cast<int32_t>(count);
-  a.sign = mpz_sgn(z) < 0 ? 1 : 0;
 }
 
 inline cpp_int to_cpp_int(const mp_int& a) {
@@ -93,4 +76,23 @@ int run_benchmarks(int argc, char** argv, Register register_all) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+// CPU time of this thread, so that other load on the machine does not skew a ratio.
+inline double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Times `ours` in the benchmark loop, then `gmp` as many times, and records the
+// ratio of the two CPU times as the counter vs_gmp.
+template <class Ours, class Gmp>
+void run_with_gmp_ratio(benchmark::State& st, Ours ours, Gmp gmp) {
+  const double ours_start = cpu_seconds();
+  for (auto _ : st) ours();
+  const double ours_seconds = cpu_seconds() - ours_start;
+  const double gmp_start = cpu_seconds();
+  for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) gmp();
+  st.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - gmp_start);
 }

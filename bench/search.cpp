@@ -9,12 +9,12 @@
 // tests of the candidates that the plain search tests, in its order). The search
 // from a 200-digit start (199 ones and 0, two quadruplets) is the long row.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/peer_operands.h"
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
@@ -22,23 +22,6 @@
 #include "tests/search/gmp_reference_search.h"
 
 namespace {
-
-double cpu_seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
-// Times `ours` in the benchmark loop, then `peer` as many times, and records the ratio.
-template <class Ours, class Peer>
-void run_with_ratio(benchmark::State& st, Ours ours, Peer peer) {
-  const double ours_start = cpu_seconds();
-  for (auto _ : st) ours();
-  const double ours_seconds = cpu_seconds() - ours_start;
-  const double peer_start = cpu_seconds();
-  for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) peer();
-  st.counters["vs_gmp"] = ours_seconds / (cpu_seconds() - peer_start);
-}
 
 const std::string DEFAULT_START = std::string(99, '1') + "0";
 const std::string LONG_START = std::string(199, '1') + "0";
@@ -100,7 +83,7 @@ void whole_search(benchmark::State& st, const std::string& start, int wanted) {
   QuietFrontEnd front_end(start, wanted);
   QuadrupletSearch search(front_end);
   int64_t windows = 0;
-  run_with_ratio(
+  run_with_gmp_ratio(
       st,
       [&] {
         front_end.lines.clear();
@@ -133,7 +116,7 @@ struct Numbers {
 };
 
 void BM_primes_norvane(benchmark::State& st) {
-  run_with_ratio(
+  run_with_gmp_ratio(
       st,
       [] {
         prime_sieve sieve{};
@@ -150,7 +133,7 @@ void BM_residues_norvane(benchmark::State& st) {
   Numbers numbers;
   const std::vector<uint32_t>& primes = reference::sieving_primes();
   std::vector<int32_t> offsets(primes.size());
-  run_with_ratio(
+  run_with_gmp_ratio(
       st,
       [&] {
         for (size_t i = 0; i < primes.size(); ++i) {
@@ -174,7 +157,7 @@ void BM_sieben_norvane(benchmark::State& st) {
   QuadrupletSearch search(front_end);
   search.build_prime_table(numbers.origin);
   reference::WindowCounter counter(numbers.gmp_origin, reference::sieving_primes());
-  run_with_ratio(
+  run_with_gmp_ratio(
       st, [&] { search.sieben(); }, [&] { counter.next_window(); });
 }
 
@@ -269,7 +252,7 @@ void BM_small_factor_norvane(benchmark::State& st) {
   for (uint32_t p : reference::sieving_primes()) {
     if (p >= 29 && p <= MAX_DIVISOR) primes.push_back(p);
   }
-  run_with_ratio(
+  run_with_gmp_ratio(
       st,
       [&] {
         for (const mp_int& m : members.ours) {
@@ -302,7 +285,7 @@ void fermat_rows(benchmark::State& st, const std::vector<std::string>& numbers) 
   mpz_t e, r, two;
   mpz_inits(e, r, two, nullptr);
   mpz_set_ui(two, 2);
-  run_with_ratio(
+  run_with_gmp_ratio(
       st,
       [&] {
         for (const mp_int& q : cofactors.ours) benchmark::DoNotOptimize(test(q));

@@ -1,32 +1,5 @@
 #include "tests/support/gmp_oracle.h"
 
-#include <vector>
-
-void to_mpz(const mp_int& a, mpz_ptr z) {
-  mpz_import(z, static_cast<size_t>(a.used), -1, sizeof(mp_digit), 0, 1, a.pdigits);
-  if (a.sign) mpz_neg(z, z);
-}
-
-void from_mpz(mpz_srcptr z, mp_int& a) {
-  size_t count = (mpz_sizeinbase(z, 2) + DIGIT_BIT - 1) / DIGIT_BIT;
-  std::vector<mp_digit> digits(count + 1);
-  size_t written = 0;
-  mpz_export(digits.data(), &written, -1, sizeof(mp_digit), 0, 1, z);
-  mp_zero(a);
-  mp_grow(a, static_cast<int32_t>(written));
-  for (size_t i = 0; i < written; ++i) a.pdigits[i] = digits[i];
-  a.used = static_cast<int32_t>(written);
-  a.sign = mpz_sgn(z) < 0 ? 1 : 0;
-  mp_clamp(a);
-}
-
-std::string mpz_text(mpz_srcptr z) {
-  std::string s(mpz_sizeinbase(z, 10) + 2, '\0');
-  mpz_get_str(s.data(), 10, z);
-  s.resize(std::char_traits<char>::length(s.c_str()));
-  return s;
-}
-
 ::testing::AssertionResult well_formed(const mp_int& a) {
   if (a.magic != MP_MAGIC) return ::testing::AssertionFailure() << "magic is not set";
   if (a.used < 0 || a.used > a.alloc)

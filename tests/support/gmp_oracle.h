@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mp/mp_base.h"
+#include "tests/support/mp_gmp.h"
 
 // An initialised number that releases itself.
 struct Num {
@@ -38,10 +39,6 @@ struct Mpz {
   operator mpz_srcptr() const { return z; }
 };
 
-void to_mpz(const mp_int& a, mpz_ptr z);
-// a must be initialised; it receives the value of z.
-void from_mpz(mpz_srcptr z, mp_int& a);
-std::string mpz_text(mpz_srcptr z);
 
 // The record invariants: used <= alloc, digits below 2^31, zero tail, clamped form.
 ::testing::AssertionResult well_formed(const mp_int& a);
