@@ -2,37 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "mp/mp_base.h"
 
 Num::Num() { mp_init(v); }
 Num::~Num() { mp_clear(v); }
-
-void to_mpz(const mp_int& a, mpz_ptr z) {
-  mpz_import(z, static_cast<size_t>(a.used), -1, sizeof(mp_digit), 0, 1, a.pdigits);
-  if (a.sign) mpz_neg(z, z);
-}
-
-void from_mpz(mpz_srcptr z, mp_int& a) {
-  const size_t count = (mpz_sizeinbase(z, 2) + DIGIT_BIT - 1) / DIGIT_BIT;
-  std::vector<mp_digit> digits(count + 1);
-  size_t written = 0;
-  mpz_export(digits.data(), &written, -1, sizeof(mp_digit), 0, 1, z);
-  mp_zero(a);
-  mp_grow(a, static_cast<int32_t>(written));
-  for (size_t i = 0; i < written; ++i) a.pdigits[i] = digits[i];
-  a.used = static_cast<int32_t>(written);
-  a.sign = mpz_sgn(z) < 0 ? 1 : 0;
-  mp_clamp(a);
-}
-
-std::string mpz_text(mpz_srcptr z, int radix) {
-  std::string s(mpz_sizeinbase(z, radix) + 2, '\0');
-  mpz_get_str(s.data(), radix, z);
-  s.resize(std::char_traits<char>::length(s.c_str()));
-  return s;
-}
 
 std::string shape_problem(const mp_int& a) {
   if (a.magic != MP_MAGIC) return "magic is not set";

@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: conversions between mp_int and GMP, the record
-// invariants, and the failure report that makes libFuzzer keep the input.
+// Shared by the fuzz targets: owning wrappers, the record invariants, and the
+// failure report that makes libFuzzer keep the input.
 #pragma once
 
 #include <gmp.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mp/mp_types.h"
+#include "tests/support/mp_gmp.h"
 
 // A GMP integer that releases itself.
 struct Mpz {
@@ -29,11 +30,6 @@ struct Num {
   operator mp_int&() { return v; }
   operator const mp_int&() const { return v; }
 };
-
-void to_mpz(const mp_int& a, mpz_ptr z);
-// a (initialised) := the value of z, written into its digits directly.
-void from_mpz(mpz_srcptr z, mp_int& a);
-std::string mpz_text(mpz_srcptr z, int radix = 10);
 
 // Empty when a keeps the record invariants (magic, used <= alloc, digits below
 // 2^31, zero tail, clamped, no negative zero), else what is wrong.
