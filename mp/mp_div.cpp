@@ -9,16 +9,16 @@ namespace {
 // negative, that is when qhat was one too large; the digits then hold the
 // difference plus B^(t+2) and the caller adds y back.
 bool sub_mul_digit(mp_digit* x, const mp_digit* y, int32_t t, mp_digit qhat) {
-  uint64_t carry = 0;   // high part of the running product
-  uint32_t borrow = 0;  // 0 or 1
+  // One signed carry holds both the high part of the product and the borrow;
+  // the arithmetic shift rounds it toward minus infinity.
+  int64_t carry = 0;
+#pragma GCC unroll 4
   for (int32_t j = 0; j <= t; ++j) {
-    const uint64_t p = static_cast<uint64_t>(qhat) * y[j] + carry;
-    carry = p >> DIGIT_BIT;
-    const uint32_t d = x[j] - (static_cast<uint32_t>(p) & MP_MASK) - borrow;
-    x[j] = d & MP_MASK;
-    borrow = d >> DIGIT_BIT;
+    const int64_t d = (x[j] - static_cast<int64_t>(static_cast<uint64_t>(qhat) * y[j])) + carry;
+    x[j] = static_cast<mp_digit>(d) & MP_MASK;
+    carry = d >> DIGIT_BIT;
   }
-  const int64_t top = static_cast<int64_t>(x[t + 1]) - static_cast<int64_t>(carry) - borrow;
+  const int64_t top = x[t + 1] + carry;
   x[t + 1] = static_cast<mp_digit>(top) & MP_MASK;
   return top < 0;
 }
@@ -33,6 +33,32 @@ void add_back(mp_digit* x, const mp_digit* y, int32_t t) {
     carry = s >> DIGIT_BIT;
   }
   x[t + 1] = (x[t + 1] + carry) & MP_MASK;
+}
+
+// dst[0..n-1] := src[0..n-1] shifted left by `bits` (0 to 30) bits, dropping
+// what leaves the top digit, which is returned. dst may be src.
+mp_digit shl_digits(const mp_digit* src, int32_t n, int32_t bits, mp_digit* dst) {
+  mp_digit carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const mp_digit d = src[i];
+    dst[i] = ((d << bits) | carry) & MP_MASK;
+    carry = d >> (DIGIT_BIT - bits);  // a shift by 31 gives 0: digits have 31 bits
+  }
+  return carry;
+}
+
+// True when x[0..t] >= y[0..t], compared from the top digit down.
+bool digits_ge(const mp_digit* x, const mp_digit* y, int32_t t) {
+  for (int32_t j = t; j >= 0; --j) {
+    if (x[j] != y[j]) return x[j] > y[j];
+  }
+  return true;
+}
+
+// Lowers a.used past leading zero digits; for a non-negative working number,
+// whose sign needs no update.
+void clamp_digits(mp_int& a) {
+  while (a.used > 0 && a.pdigits[a.used - 1] == 0) --a.used;
 }
 
 }  // namespace
@@ -121,60 +147,62 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
     return;
   }
 
-  mp_temporaries<4> temps;
-  auto& [Q, T1, X, Y] = temps.v;
-  mp_init_size(Q, a.used + 2);
-  if (mp_error) return;
-  Q.used = a.used + 2;
-  mp_init(T1);
-  if (mp_error) return;
-  mp_init_copy(X, a);
-  if (mp_error) return;
-  mp_init_copy(Y, b);
-  if (mp_error) return;
-  X.sign = 0;
-  Y.sign = 0;
-
-  // Normalise so that the divisor's top digit has bit 30 set.
-  int32_t norm = mp_bitsize(Y) % DIGIT_BIT;
-  if (norm > 0) {
-    norm = DIGIT_BIT - norm;
-    mp_shl(X, norm, X);
-    mp_shl(Y, norm, Y);
+  // X := |a| and Y := |b|, both shifted left by norm bits so that Y's top digit
+  // has bit 30 set, each written in one pass into an array sized once. X has
+  // room for the shift's carry digit and one zero digit above it, which the
+  // leading step's subtraction reaches. When b needs no shift, its own digits
+  // serve as Y. The quotient is only collected when it is wanted.
+  const int32_t norm = DIGIT_BIT - bitsize32(b.pdigits[b.used - 1]);
+  mp_temporaries<3> temps;
+  auto& [Q, X, Y] = temps.v;
+  if (q) {
+    mp_init_size(Q, a.used + 2);
     if (mp_error) return;
+    Q.used = a.used + 2;
+  }
+  mp_init_size(X, a.used + 2);
+  if (mp_error) return;
+  mp_digit* x = X.pdigits;
+  x[a.used] = shl_digits(a.pdigits, a.used, norm, x);
+  X.used = x[a.used] != 0 ? a.used + 1 : a.used;
+  const mp_digit* y = b.pdigits;
+  if (norm > 0) {
+    mp_init_size(Y, b.used);
+    if (mp_error) return;
+    shl_digits(b.pdigits, b.used, norm, Y.pdigits);
+    y = Y.pdigits;
   }
 
   const int32_t n = X.used - 1;
-  const int32_t t = Y.used - 1;
+  const int32_t t = b.used - 1;
   MP_ASSERT(n > 0 && t > 0, "(n>0) and (t>0) in s_mp_div");
-  MP_ASSERT(Y.pdigits[t] >= mp_digit{1} << (DIGIT_BIT - 1), "y.pdigits^[t] >= 1 shl (DIGIT_BIT-1)");
+  MP_ASSERT(y[t] >= mp_digit{1} << (DIGIT_BIT - 1), "y.pdigits^[t] >= 1 shl (DIGIT_BIT-1)");
 
-  // Leading quotient digit: after normalisation at most one subtraction.
-  mp_lshd2(Y, T1, n - t);
-  while (!mp_error && mp_cmp(X, T1) >= 0) {
-    ++Q.pdigits[n - t];
-    mp_sub(X, T1, X);
+  // Leading quotient digit: while X >= Y * B^(n-t), subtract it. Both have n+1
+  // digits, so only the top t+1 digits of X take part. After normalisation this
+  // subtracts at most once.
+  while (digits_ge(x + (n - t), y, t)) {
+    if (q) ++Q.pdigits[n - t];
+    sub_mul_digit(x + (n - t), y, t, 1);
   }
-  if (mp_error) return;
+  clamp_digits(X);
 
   // One quotient digit per step: estimate it, then X := X - qhat * Y * B^k in
   // place, with one add-back when the estimate was one too large. X stays
   // below Y * B^(k+1), so digit i is zero afterwards; digits of X above its
   // used count are zero, and X's array reaches past digit n.
-  const mp_digit* y = Y.pdigits;
   for (int32_t i = n; i >= t + 1; --i) {
     if (i > X.used) continue;
     const int32_t k = i - t - 1;
-    mp_digit* x = X.pdigits;
-    const mp_digit qhat = s_mp_qdigit(x[i], x[i - 1], x[i - 2], y[t], y[t - 1]);
-    Q.pdigits[k] = qhat;
+    mp_digit qhat = s_mp_qdigit(x[i], x[i - 1], x[i - 2], y[t], y[t - 1]);
     if (qhat == 0) continue;
     if (sub_mul_digit(x + k, y, t, qhat)) {
       add_back(x + k, y, t);
-      Q.pdigits[k] = (Q.pdigits[k] + MP_MASK) & MP_MASK;
+      qhat = (qhat + MP_MASK) & MP_MASK;
     }
+    if (q) Q.pdigits[k] = qhat;
     X.used = i;
-    mp_clamp(X);
+    clamp_digits(X);
   }
 
   if (q) {
