@@ -5,10 +5,35 @@
 // magnitudes. Sub-products go back through mp_mul / mp_sqr, which pick the method
 // for each piece's size. The output is written only by the last sub-product or the
 // final assembly, after which no view is read, so it may be one of the inputs.
+//
+// The assembly works in place in the output, grown once to the product's size: the
+// lowest coefficient (below B^(2k), as a product of two k-digit pieces) is shifted in
+// under the highest, and the others are added at their digit offsets.
 #include <algorithm>
 
 #include "mp/mp_base.h"
+#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
+
+namespace {
+
+// a := a / 3 in place: the magnitude, truncated; a keeps its sign unless it becomes
+// zero. From the top digit down with remainder r < 3, the quotient digit is
+// (r * B + d) / 3, a division by a constant that compiles to a multiplication. As
+// B = 2 (mod 3), the next remainder is (2r + d mod 3) mod 3: only that small
+// recurrence is serial, the quotient digits are computed off it.
+void div3(mp_int& a) {
+  uint32_t r = 0;
+  for (int32_t i = a.used - 1; i >= 0; --i) {
+    const mp_digit d = a.pdigits[i];
+    a.pdigits[i] = static_cast<mp_digit>(((uint64_t{r} << DIGIT_BIT) | d) / 3);
+    const uint32_t t = 2 * r + d % 3;  // at most 6
+    r = (0x924u >> (2 * t)) & 3;       // t mod 3, from a table of 2-bit entries
+  }
+  mp_clamp(a);
+}
+
+}  // namespace
 
 void mp_karatsuba_mul(const mp_int& a, const mp_int& b, mp_int& c) {
   if (mp_error != 0) return;
@@ -38,10 +63,8 @@ void mp_karatsuba_mul(const mp_int& a, const mp_int& b, mp_int& c) {
   s_mp_sub(t1, c, t1);  // x1*y0 + x0*y1
 
   if (c.alloc < total) mp_grow(c, total);
-  mp_lshd(c, k);
-  s_mp_add(c, t1, c);
-  mp_lshd(c, k);
-  s_mp_add(c, t2, c);
+  mp_shift_in(c, t2, 2 * k);
+  mp_add_at(c, t1, k);
 }
 
 void mp_karatsuba_sqr(const mp_int& a, mp_int& b) {
@@ -68,10 +91,8 @@ void mp_karatsuba_sqr(const mp_int& a, mp_int& b) {
   s_mp_sub(t1, b, t1);  // 2*x0*x1
 
   if (b.alloc < total) mp_grow(b, total);
-  mp_lshd(b, k);
-  s_mp_add(b, t1, b);
-  mp_lshd(b, k);
-  s_mp_add(b, t0, b);
+  mp_shift_in(b, t0, 2 * k);
+  mp_add_at(b, t1, k);
 }
 
 void mp_toom3_mul(const mp_int& a, const mp_int& b, mp_int& c) {
@@ -84,7 +105,7 @@ void mp_toom3_mul(const mp_int& a, const mp_int& b, mp_int& c) {
   const int32_t total = a.used + b.used;
   mp_temporaries<5> temps;
   auto& [w0, w1, w2, w3, w4] = temps.v;
-  mp_init5(w0, w1, w2, w3, w4);
+  for (mp_int& w : temps.v) mp_init_size(w, 2 * k + 4);  // room for every sub-product
   if (mp_error != 0) return;
   mp_int a0{}, a1{}, a2{}, b0{}, b1{}, b2{};
   s_mp_slice(a, 0, k - 1, a0);
@@ -111,33 +132,27 @@ void mp_toom3_mul(const mp_int& a, const mp_int& b, mp_int& c) {
   s_mp_sub(w4, b0, w4);  // b(2)
   mp_mul(w0, w4, w3);  // p(2)
   mp_mul(a0, b0, w0);  // p(0)
-  mp_mul(a2, b2, w4);  // p(infinity); last read of the views
+  mp_mul(a2, b2, c);  // p(infinity), straight into the output; last read of the views
 
-  // Interpolation: w0..w4 become the coefficients of B^0 .. B^(4k). Exact divisions.
-  mp_digit rem = 0;
+  // Interpolation: w0..w3 and c become the coefficients of B^0 .. B^(4k). Exact divisions.
   mp_sub(w3, w1, w3);
-  s_mp_div_d(w3, 3, &w3, rem);
+  div3(w3);
   mp_sub(w2, w1, w1);
   mp_div_2(w1);
   s_mp_sub(w2, w0, w2);
   s_mp_sub(w3, w2, w3);
   mp_div_2(w3);
-  s_mp_sub(w3, w4, w3);
-  s_mp_sub(w3, w4, w3);
-  s_mp_sub(w2, w4, w2);
+  s_mp_sub(w3, c, w3);
+  s_mp_sub(w3, c, w3);
+  s_mp_sub(w2, c, w2);
   s_mp_sub(w2, w1, w2);
   s_mp_sub(w1, w3, w1);
 
-  // Assembly in Horner form: c := (((w4 B^k + w3) B^k + w2) B^k + w1) B^k + w0.
   if (c.alloc < total) mp_grow(c, total);
-  mp_lshd2(w4, c, k);
-  s_mp_add(c, w3, c);
-  mp_lshd(c, k);
-  s_mp_add(c, w2, c);
-  mp_lshd(c, k);
-  s_mp_add(c, w1, c);
-  mp_lshd(c, k);
-  s_mp_add(c, w0, c);
+  mp_shift_in(c, w0, 4 * k);
+  mp_add_at(c, w1, k);
+  mp_add_at(c, w2, 2 * k);
+  mp_add_at(c, w3, 3 * k);
 }
 
 void mp_toom3_sqr(const mp_int& a, mp_int& b) {
@@ -150,7 +165,7 @@ void mp_toom3_sqr(const mp_int& a, mp_int& b) {
   const int32_t total = 2 * a.used;  // noted now: b may be a
   mp_temporaries<4> temps;
   auto& [s0, s1, s2, s3] = temps.v;
-  mp_init4(s0, s1, s2, s3);
+  for (mp_int& s : temps.v) mp_init_size(s, 2 * k + 4);  // room for every sub-product
   if (mp_error != 0) return;
   mp_int a0{}, a1{}, a2{};
   s_mp_slice(a, 0, k - 1, a0);
@@ -171,9 +186,8 @@ void mp_toom3_sqr(const mp_int& a, mp_int& b) {
   mp_sqr(a2, b);  // p(infinity); last read of the views
 
   // Interpolation: s0..s3 and b become the coefficients of B^0 .. B^(4k).
-  mp_digit rem = 0;
   mp_sub(s3, s1, s3);
-  s_mp_div_d(s3, 3, &s3, rem);
+  div3(s3);
   mp_sub(s2, s1, s1);
   mp_div_2(s1);
   s_mp_sub(s2, s0, s2);
@@ -186,8 +200,8 @@ void mp_toom3_sqr(const mp_int& a, mp_int& b) {
   s_mp_sub(s1, s3, s1);
 
   if (b.alloc < total) mp_grow(b, total);
-  for (const mp_int* s : {&s3, &s2, &s1, &s0}) {
-    mp_lshd(b, k);
-    s_mp_add(b, *s, b);
-  }
+  mp_shift_in(b, s0, 4 * k);
+  mp_add_at(b, s1, k);
+  mp_add_at(b, s2, 2 * k);
+  mp_add_at(b, s3, 3 * k);
 }

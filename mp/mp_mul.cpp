@@ -1,30 +1,55 @@
 // Multiplication and squaring: the size dispatch, the chunked product of unbalanced
 // operands, the school-book product and square, and read-only digit views.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "mp/mp_base.h"
+#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
 
-// t := t + r * B^offset in place; t's array must hold the sum.
-void add_at(mp_int& t, const mp_int& r, int32_t offset) {
-  mp_digit* const pt = t.pdigits + offset;
-  const mp_digit* const pr = r.pdigits;
-  mp_digit carry = 0;
-  int32_t i = 0;
-  for (; i < r.used; ++i) {
-    const mp_digit s = pt[i] + pr[i] + carry;
-    pt[i] = s & MP_MASK;
-    carry = s >> DIGIT_BIT;
-  }
-  for (; carry != 0; ++i) {
-    const mp_digit s = pt[i] + carry;
-    pt[i] = s & MP_MASK;
-    carry = s >> DIGIT_BIT;
-  }
-  t.used = std::max(t.used, offset + i);
+// True when no digit of c's array is one of x's significant digits.
+bool apart(const mp_int& c, const mp_int& x) {
+  const auto c_lo = reinterpret_cast<uintptr_t>(c.pdigits);
+  const auto x_lo = reinterpret_cast<uintptr_t>(x.pdigits);
+  return c_lo + c.alloc * sizeof(mp_digit) <= x_lo || x_lo + x.used * sizeof(mp_digit) <= c_lo;
 }
+
+// Where a school-book result of `digs` digits is built: straight in the output c when
+// its array has room and shares no digit with an operand, saving an allocation;
+// otherwise in a new temporary that is exchanged into c at the end, which is what makes
+// an output that is, or overlaps, an operand safe. Every one of the digs digits must
+// be written before finish().
+class ProductTarget {
+ public:
+  ProductTarget(mp_int& c, int32_t digs, const mp_int& a, const mp_int& b)
+      : c_(c), digs_(digs), direct_(c.alloc >= digs && apart(c, a) && apart(c, b)) {
+    if (!direct_) mp_init_size(t_, digs);
+  }
+  ~ProductTarget() { mp_clear(t_); }
+  ProductTarget(const ProductTarget&) = delete;
+  ProductTarget& operator=(const ProductTarget&) = delete;
+
+  mp_digit* digits() { return direct_ ? c_.pdigits : t_.pdigits; }
+
+  // c := the digits written, clamped, sign 0.
+  void finish() {
+    mp_int& out = direct_ ? c_ : t_;
+    if (out.used > digs_) std::memset(out.pdigits + digs_, 0, (out.used - digs_) * sizeof(mp_digit));
+    out.used = digs_;
+    out.sign = 0;
+    mp_clamp(out);
+    if (!direct_) mp_exch(t_, c_);
+  }
+
+ private:
+  mp_int& c_;
+  const int32_t digs_;
+  const bool direct_;
+  mp_int t_{};
+};
 
 // c := |L| * |S| for L at least twice as long as S. L is cut into chunks of S's
 // length, so every partial product is balanced. Each partial product is added into
@@ -36,7 +61,7 @@ void mul_chunked(const mp_int& L, const mp_int& S, mp_int& c) {
   mp_temporaries<2> temps;
   auto& [t, r] = temps.v;
   mp_init_size(t, max + min);  // the whole product: T is never reallocated
-  mp_init(r);
+  mp_init_size(r, 2 * min);    // room for every partial product, built in place
   if (mp_error != 0) return;
   mp_int s = S;  // shares S's digits; never released
   s.sign = 0;
@@ -46,7 +71,7 @@ void mul_chunked(const mp_int& L, const mp_int& S, mp_int& c) {
     s_mp_slice(L, j * min, j * min + min - 1, v);
     mp_mul(v, s, r);
     if (mp_error != 0) return;
-    add_at(t, r, j * min);
+    mp_add_at(t, r, j * min);
   }
   mp_clamp(t);
   mp_exch(t, c);
@@ -106,34 +131,33 @@ void s_mp_mul(const mp_int& a, const mp_int& b, mp_int& c, int32_t digs) {
     mp_zero(c);
     return;
   }
-  mp_int t{};
-  mp_init_size(t, digs);
-  if (mp_error != 0) return;
-  t.used = digs;
+  ProductTarget target(c, digs, a, b);
 
-  // Row by row: T[ix..] += a[ix] * b, each row cut at the digit limit.
-  mp_digit* const pt = t.pdigits;
+  // Column by column (product scanning): column k is the sum of a[i] * b[k - i]. A
+  // 128-bit accumulator holds the column and the carry of the columns below. Four
+  // digit products (each below 2^62) are summed in 64 bits before they reach it.
+  mp_digit* const pt = target.digits();
   const mp_digit* const pa = a.pdigits;
   const mp_digit* const pb = b.pdigits;
-  const int32_t rows = std::min(a.used, digs);
+  const int32_t na = a.used;
   const int32_t nb = b.used;
-  for (int32_t ix = 0; ix < rows; ++ix) {
-    const uint64_t u = pa[ix];
-    if (u == 0) continue;
-    const int32_t cols = std::min(nb, digs - ix);
-    mp_digit* const row = pt + ix;
-    uint64_t carry = 0;
-    for (int32_t iy = 0; iy < cols; ++iy) {
-      const uint64_t r = row[iy] + u * pb[iy] + carry;
-      row[iy] = static_cast<mp_digit>(r) & MP_MASK;
-      carry = r >> DIGIT_BIT;
+  const int32_t columns = std::min(digs, na + nb - 1);
+  unsigned __int128 acc = 0;
+  for (int32_t k = 0; k < columns; ++k) {
+    const int32_t lo = std::max(0, k - nb + 1);
+    const int32_t hi = std::min(k, na - 1);
+    int32_t i = lo;
+    for (; i + 3 <= hi; i += 4) {
+      const mp_digit* const pbk = pb + (k - i);
+      acc += static_cast<uint64_t>(pa[i]) * pbk[0] + static_cast<uint64_t>(pa[i + 1]) * pbk[-1] +
+             static_cast<uint64_t>(pa[i + 2]) * pbk[-2] + static_cast<uint64_t>(pa[i + 3]) * pbk[-3];
     }
-    if (ix + cols < digs) row[cols] = static_cast<mp_digit>(carry);  // still zero there
+    for (; i <= hi; ++i) acc += static_cast<uint64_t>(pa[i]) * pb[k - i];
+    pt[k] = static_cast<mp_digit>(acc) & MP_MASK;
+    acc >>= DIGIT_BIT;
   }
-
-  mp_clamp(t);
-  mp_exch(t, c);
-  mp_clear(t);
+  if (columns < digs) pt[columns] = static_cast<mp_digit>(acc);  // the top digit, below 2^31
+  target.finish();
 }
 
 void s_mp_sqr(const mp_int& a, mp_int& b) {
@@ -143,21 +167,23 @@ void s_mp_sqr(const mp_int& a, mp_int& b) {
     mp_zero(b);
     return;
   }
-  mp_int t{};
-  mp_init_size(t, 2 * n + 1);
-  if (mp_error != 0) return;
-  t.used = 2 * n + 1;
+  ProductTarget target(b, 2 * n, a, a);
 
   // Column by column (product scanning): column k is the sum of a[i] * a[k - i];
   // each cross product (i < k - i) is formed once and doubled. A 128-bit
-  // accumulator holds the column and the carry of the columns below.
-  mp_digit* const pt = t.pdigits;
+  // accumulator holds the column and the carry of the columns below. Four cross
+  // products (each below 2^62) are summed in 64 bits before they reach it.
+  mp_digit* const pt = target.digits();
   const mp_digit* const pa = a.pdigits;
   unsigned __int128 acc = 0;
   for (int32_t k = 0; k < 2 * n - 1; ++k) {
     int32_t i = k < n ? 0 : k - n + 1;
     int32_t j = k - i;
     unsigned __int128 cross = 0;
+    for (; i + 3 < j - 3; i += 4, j -= 4) {
+      cross += static_cast<uint64_t>(pa[i]) * pa[j] + static_cast<uint64_t>(pa[i + 1]) * pa[j - 1] +
+               static_cast<uint64_t>(pa[i + 2]) * pa[j - 2] + static_cast<uint64_t>(pa[i + 3]) * pa[j - 3];
+    }
     for (; i < j; ++i, --j) cross += static_cast<uint64_t>(pa[i]) * pa[j];
     acc += cross << 1;
     if (i == j) acc += static_cast<uint64_t>(pa[i]) * pa[i];
@@ -165,10 +191,7 @@ void s_mp_sqr(const mp_int& a, mp_int& b) {
     acc >>= DIGIT_BIT;
   }
   pt[2 * n - 1] = static_cast<mp_digit>(acc);  // below 2^31: the square has 2n digits
-
-  mp_clamp(t);
-  mp_exch(t, b);
-  mp_clear(t);
+  target.finish();
 }
 
 void s_mp_slice(const mp_int& a, int32_t lo, int32_t hi, mp_int& v) {
