@@ -1,5 +1,7 @@
 // Division with remainder: the public entry points, the choice between long and
 // recursive division, and the long division with its quotient-digit estimate.
+#include <algorithm>
+
 #include "mp/mp_base.h"
 #include "mp/mp_temporaries.h"
 
@@ -61,6 +63,19 @@ void clamp_digits(mp_int& a) {
   while (a.used > 0 && a.pdigits[a.used - 1] == 0) --a.used;
 }
 
+// w := 0 with room for n digits: an unused temporary (no array yet) is
+// initialised, an existing record keeps its array, grown when too short.
+void zero_with_room(mp_int& w, int32_t n) {
+  if (!w.pdigits) {
+    mp_init_size(w, n);
+    return;
+  }
+  std::fill(w.pdigits, w.pdigits + w.used, mp_digit{0});  // the digits above are zero already
+  w.used = 0;
+  w.sign = 0;
+  mp_grow(w, n);
+}
+
 }  // namespace
 
 void mp_divrem(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
@@ -102,9 +117,15 @@ void s_mp_divrem(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
     s_mp_div(a, b, q, r);
     return;
   }
+  // Results go straight into q and r when those are records of their own;
+  // otherwise (q or r is a or b, or q is r) into temporaries exchanged into
+  // place at the end.
   mp_temporaries<2> temps;
   auto& [Qt, Rt] = temps.v;
-  mp_init2(Qt, Rt);
+  mp_int& Q = q && q != &a && q != &b ? *q : Qt;
+  mp_int& R = r && r != &a && r != &b && r != q ? *r : Rt;
+  if (&Q == &Qt) mp_init(Qt);
+  if (&R == &Rt) mp_init(Rt);
   if (mp_error) return;
   const uint16_t sa = a.sign;
   const uint16_t sb = b.sign;
@@ -113,15 +134,15 @@ void s_mp_divrem(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
   mp_int B = b;
   A.sign = 0;
   B.sign = 0;
-  s_mp_recdiv(A, B, q != nullptr, Rt, Qt);
+  s_mp_recdiv(A, B, q != nullptr, R, Q);
   if (mp_error) return;
   if (q) {
-    if (sa != sb && Qt.used > 0) Qt.sign = 1;
-    mp_exch(Qt, *q);
+    if (sa != sb && Q.used > 0) Q.sign = 1;
+    if (&Q != q) mp_exch(Q, *q);
   }
   if (r) {
-    if (Rt.used > 0) Rt.sign = sa;
-    mp_exch(Rt, *r);
+    if (R.used > 0) R.sign = sa;
+    if (&R != r) mp_exch(R, *r);
   }
 }
 
@@ -147,30 +168,42 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
     return;
   }
 
-  // X := |a| and Y := |b|, both shifted left by norm bits so that Y's top digit
-  // has bit 30 set, each written in one pass into an array sized once. X has
-  // room for the shift's carry digit and one zero digit above it, which the
-  // leading step's subtraction reaches. When b needs no shift, its own digits
-  // serve as Y. The quotient is only collected when it is wanted.
-  const int32_t norm = DIGIT_BIT - bitsize32(b.pdigits[b.used - 1]);
+  // The quotient Q and the working remainder X go straight into q and r when
+  // those are records of their own; otherwise (q or r is a or b, or q is r)
+  // into temporaries exchanged into place at the end. The quotient is only
+  // collected when it is wanted.
   mp_temporaries<3> temps;
-  auto& [Q, X, Y] = temps.v;
+  auto& [Qt, Xt, Yt] = temps.v;
+  mp_int& Q = q && q != &a && q != &b ? *q : Qt;
+  mp_int& X = r && r != &a && r != &b && r != q ? *r : Xt;
   if (q) {
-    mp_init_size(Q, a.used + 2);
+    zero_with_room(Q, a.used + 2);
     if (mp_error) return;
     Q.used = a.used + 2;
   }
-  mp_init_size(X, a.used + 2);
+  zero_with_room(X, a.used + 2);
   if (mp_error) return;
+
+  // X := |a| and Y := |b|, both shifted left by norm bits so that Y's top digit
+  // has bit 30 set, each in one pass. X has room for the shift's carry digit and
+  // one zero digit above it, which the leading step's subtraction reaches.
+  // When b needs no shift its own digits serve as Y; a short Y lives on the stack.
+  const int32_t norm = DIGIT_BIT - bitsize32(b.pdigits[b.used - 1]);
   mp_digit* x = X.pdigits;
   x[a.used] = shl_digits(a.pdigits, a.used, norm, x);
   X.used = x[a.used] != 0 ? a.used + 1 : a.used;
+  constexpr int32_t kStackDigits = 64;
+  mp_digit stack_y[kStackDigits];
   const mp_digit* y = b.pdigits;
   if (norm > 0) {
-    mp_init_size(Y, b.used);
-    if (mp_error) return;
-    shl_digits(b.pdigits, b.used, norm, Y.pdigits);
-    y = Y.pdigits;
+    mp_digit* dst = stack_y;
+    if (b.used > kStackDigits) {
+      mp_init_size(Yt, b.used);
+      if (mp_error) return;
+      dst = Yt.pdigits;
+    }
+    shl_digits(b.pdigits, b.used, norm, dst);
+    y = dst;
   }
 
   const int32_t n = X.used - 1;
@@ -208,12 +241,12 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
   if (q) {
     mp_clamp(Q);
     if (sa != sb && Q.used > 0) Q.sign = 1;
-    mp_exch(Q, *q);
+    if (&Q != q) mp_exch(Q, *q);
   }
   if (r) {
     if (X.used > 0) X.sign = sa;
     if (norm != 0) mp_shr(X, norm, X);
-    mp_exch(X, *r);
+    if (&X != r) mp_exch(X, *r);
   }
 }
 
