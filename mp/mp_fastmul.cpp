@@ -84,7 +84,10 @@ void mp_karatsuba_sqr(const mp_int& a, mp_int& b) {
   s_mp_slice(a, k, a.used - 1, x1);
 
   s_mp_add(x1, x0, t1);
-  mp_sqr(t1, t1);  // (x1 + x0)^2
+  // (x1 + x0)^2 goes through the still unused T0, as a square in place would need
+  // a new array.
+  mp_sqr(t1, t0);
+  mp_exch(t0, t1);
   mp_sqr(x0, t0);
   mp_sqr(x1, b);  // last read of the views
   s_mp_sub(t1, t0, t1);
@@ -180,8 +183,12 @@ void mp_toom3_sqr(const mp_int& a, mp_int& b) {
   s_mp_add(s3, a2, s3);
   mp_mul_2(s3);
   s_mp_sub(s3, a0, s3);  // a(2)
-  mp_sqr(s1, s1);  // p(-1)
-  mp_sqr(s3, s3);  // p(2)
+  // The squares of S1 and S3 go through the still unused S0, as a square in place
+  // would need a new array.
+  mp_sqr(s1, s0);  // p(-1)
+  mp_exch(s0, s1);
+  mp_sqr(s3, s0);  // p(2)
+  mp_exch(s0, s3);
   mp_sqr(a0, s0);  // p(0)
   mp_sqr(a2, b);  // p(infinity); last read of the views
 
