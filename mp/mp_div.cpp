@@ -76,6 +76,29 @@ void zero_with_room(mp_int& w, int32_t n) {
   mp_grow(w, n);
 }
 
+// The estimate of s_mp_qdigit, given inv = floor((2^64 - 1) / yt), which the
+// long division computes once per divisor. num * inv / 2^64 falls short of
+// num / yt by less than num / 2^64 < 1/4, so its integer part is num div yt or
+// one less, and one correction step gives the exact quotient and remainder
+// without a division instruction.
+mp_digit qdigit(mp_digit x2, mp_digit x1, mp_digit x0, mp_digit yt, mp_digit yt1, uint64_t inv) {
+  const uint64_t num = (static_cast<uint64_t>(x2) << DIGIT_BIT) | x1;
+  uint64_t qhat = static_cast<uint64_t>((static_cast<unsigned __int128>(num) * inv) >> 64);
+  uint64_t rhat = num - qhat * yt;
+  if (rhat >= yt) {
+    ++qhat;
+    rhat -= yt;
+  }
+  // The three-by-two test; it only multiplies once qhat fits a digit.
+  while (qhat > MP_MASK || qhat * yt1 > (rhat << DIGIT_BIT) + x0) {
+    --qhat;
+    rhat += yt;
+    if (rhat >= MP_MASK) break;
+  }
+  if (qhat > MP_MASK) qhat = MP_MASK;
+  return static_cast<mp_digit>(qhat);
+}
+
 }  // namespace
 
 void mp_divrem(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
@@ -220,6 +243,7 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
   }
   clamp_digits(X);
 
+  const uint64_t inv = ~uint64_t{0} / y[t];  // for the estimates, see qdigit
   // One quotient digit per step: estimate it, then X := X - qhat * Y * B^k in
   // place, with one add-back when the estimate was one too large. X stays
   // below Y * B^(k+1), so digit i is zero afterwards; digits of X above its
@@ -227,7 +251,7 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
   for (int32_t i = n; i >= t + 1; --i) {
     if (i > X.used) continue;
     const int32_t k = i - t - 1;
-    mp_digit qhat = s_mp_qdigit(x[i], x[i - 1], x[i - 2], y[t], y[t - 1]);
+    mp_digit qhat = qdigit(x[i], x[i - 1], x[i - 2], y[t], y[t - 1], inv);
     if (qhat == 0) continue;
     if (sub_mul_digit(x + k, y, t, qhat)) {
       add_back(x + k, y, t);
@@ -251,15 +275,5 @@ void s_mp_div(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {
 }
 
 mp_digit s_mp_qdigit(mp_digit x2, mp_digit x1, mp_digit x0, mp_digit yt, mp_digit yt1) {
-  const uint64_t num = (static_cast<uint64_t>(x2) << DIGIT_BIT) | x1;
-  uint64_t qhat = num / yt;
-  uint64_t rhat = num % yt;
-  // The three-by-two test; it only multiplies once qhat fits a digit.
-  while (qhat > MP_MASK || qhat * yt1 > (rhat << DIGIT_BIT) + x0) {
-    --qhat;
-    rhat += yt;
-    if (rhat >= MP_MASK) break;
-  }
-  if (qhat > MP_MASK) qhat = MP_MASK;
-  return static_cast<mp_digit>(qhat);
+  return qdigit(x2, x1, x0, yt, yt1, ~uint64_t{0} / yt);
 }
