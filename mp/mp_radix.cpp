@@ -1,6 +1,9 @@
 // Radix conversion: reading numbers from text and writing them as text in any
 // radix from 2 to 36, one digit-sized chunk of text at a time.
+#include <array>
+
 #include "mp/mp_base.h"
+#include "mp/mp_radix_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
@@ -22,16 +25,104 @@ constexpr double LN2_OVER_LN_RADIX[34] = {
 };
 
 constexpr int NO_VALUE = 255;
+constexpr int END_OF_NUMBER = 254;
 
 bool radix_in_range(uint16_t radix) { return radix >= 2 && radix <= 36; }
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The digit value of a folded character, NO_VALUE for a character that is no digit.
-int digit_value(char c) {
+constexpr int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return NO_VALUE;
+}
+
+// The digit value of every character, in either letter case; NO_VALUE for the others.
+constexpr std::array<uint8_t, 256> DIGIT_VALUES = [] {
+  std::array<uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) values[c] = static_cast<uint8_t>(digit_value(fold(static_cast<char>(c))));
+  return values;
+}();
+
+// What each character means to the reader after the first: its digit value,
+// END_OF_NUMBER for the NUL and the stop characters (compared after folding, so
+// both cases of a stop letter), NO_VALUE for the others.
+std::array<uint8_t, 256> character_classes(std::string_view stopset) {
+  std::array<uint8_t, 256> classes = DIGIT_VALUES;
+  classes[0] = END_OF_NUMBER;
+  for (char c : stopset) {
+    const char folded = fold(c);
+    classes[static_cast<unsigned char>(folded)] = END_OF_NUMBER;
+    if (folded >= 'A' && folded <= 'Z') classes[static_cast<unsigned char>(folded - 'A' + 'a')] = END_OF_NUMBER;
+  }
+  return classes;
+}
+
+// a := a * factor + addend for a non-negative a, factor < 2^62 and addend < factor,
+// in one pass over a's digits taken in pairs as 62-bit words (a quarter of the
+// products that single digits need). The caller leaves room for two more digits.
+void mul_add_words(mp_int& a, uint64_t factor, uint64_t addend) {
+  using u128 = unsigned __int128;
+  constexpr uint64_t WORD_MASK = (uint64_t{1} << (2 * DIGIT_BIT)) - 1;
+  mp_digit* d = a.pdigits;
+  const int32_t used = a.used;
+  // Each word's product splits into a low and a high 62-bit part; the sum of the
+  // low part, the previous high part and a one-bit carry is below 2^63, so the
+  // only step that waits for the one before is adding that bit. For an odd count
+  // the last word's upper digit is d[used], which is zero.
+  uint64_t high = addend;
+  uint64_t bit = 0;
+  int32_t i = 0;
+  for (; i < used; i += 2) {
+    const uint64_t word = d[i] | (static_cast<uint64_t>(d[i + 1]) << DIGIT_BIT);
+    const u128 product = static_cast<u128>(word) * factor;
+    const uint64_t sum = ((static_cast<uint64_t>(product) & WORD_MASK) + high) + bit;
+    d[i] = static_cast<mp_digit>(sum) & MP_MASK;
+    d[i + 1] = static_cast<mp_digit>(sum >> DIGIT_BIT) & MP_MASK;
+    bit = sum >> (2 * DIGIT_BIT);
+    high = static_cast<uint64_t>(product >> (2 * DIGIT_BIT));
+  }
+  const uint64_t top = high + bit;  // below factor
+  d[i] = static_cast<mp_digit>(top) & MP_MASK;
+  d[i + 1] = static_cast<mp_digit>(top >> DIGIT_BIT) & MP_MASK;
+  a.used = i + 2;
+  mp_clamp(a);
+}
+
+// The reader's growing value: a := a * weight + chunk per complete chunk of text.
+// Where a zero a or a full array would make mp_mul_d and mp_add_d allocate, those
+// two calls do the work, so that the array grows exactly as with them (same
+// allocations, same messages); otherwise one pass.
+void fold_chunk(mp_int& a, mp_digit weight, mp_digit chunk) {
+  if (a.used == 0 || a.alloc < a.used + 3) {
+    mp_mul_d(a, weight, a);
+    mp_add_d(a, chunk, a);
+  } else {
+    mul_add_words(a, weight, chunk);
+  }
+}
+
+// Two complete chunks, first then second: a := (a * weight + first) * weight +
+// second, as one pass with the factor weight^2 where no allocation can be needed.
+void fold_two_chunks(mp_int& a, mp_digit weight, mp_digit first, mp_digit second) {
+  if (a.used == 0 || a.alloc < a.used + 3) {
+    fold_chunk(a, weight, first);
+    fold_chunk(a, weight, second);
+  } else {
+    mul_add_words(a, uint64_t{weight} * weight, uint64_t{first} * weight + second);
+  }
+}
+
+// t := t div d in place for a non-negative t, without a new array; returns t mod d.
+// The digits are divided from the most significant end, each step dividing
+// remainder * 2^31 + digit, which stays below d * 2^31.
+mp_digit divide_in_place(mp_int& t, const RadixDivider& divider) {
+  mp_digit rem = 0;
+  for (int32_t i = t.used - 1; i >= 0; --i)
+    rem = divider.divide((static_cast<uint64_t>(rem) << DIGIT_BIT) | t.pdigits[i], t.pdigits[i]);
+  mp_clamp(t);
+  return rem;
 }
 
 }  // namespace
@@ -44,8 +135,7 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
   const int32_t chunk = mp_radix_exponent[radix];
   const mp_digit weight = static_cast<mp_digit>(mp_radix_power[radix]);
 
-  bool stops[256] = {};
-  for (char c : stopset) stops[static_cast<unsigned char>(fold(c))] = true;
+  const std::array<uint8_t, 256> classes = character_classes(stopset);
 
   // Blanks, then the first character, which may be a sign.
   char c;
@@ -71,30 +161,45 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
     throw MPXBadArg("s_mp_read_radix: invalid number syntax");
   }
 
+  // Complete chunks enter a in pairs; `held` keeps the first chunk of a pair until
+  // the second is complete, and enters a alone before an error or at the end, so
+  // that a always ends up holding every complete chunk read.
+  mp_digit held = 0;
+  bool holding = false;
+  const auto fold_held = [&] {
+    if (holding) fold_chunk(a, weight, held);
+    holding = false;
+  };
   for (;;) {
-    c = fold(*p);
-    if (c == '\0' || stops[static_cast<unsigned char>(c)]) break;
+    const uint8_t v = classes[static_cast<unsigned char>(*p)];
+    if (v == END_OF_NUMBER) break;
     ++p;
-    const int v = digit_value(c);
-    if (v >= radix) throw MPXBadArg("s_mp_read_radix: invalid char in str");
+    if (v >= radix) {
+      fold_held();
+      throw MPXBadArg("s_mp_read_radix: invalid char in str");
+    }
     pending = pending * radix + static_cast<mp_digit>(v);
     ++count;
     digit_seen = true;
     if (count == chunk) {
-      mp_mul_d(a, weight, a);
-      mp_add_d(a, pending, a);
+      if (holding)
+        fold_two_chunks(a, weight, held, pending);
+      else
+        held = pending;
+      holding = !holding;
       if (mp_error != 0) return;
       pending = 0;
       count = 0;
     }
   }
+  fold_held();
+  if (mp_error != 0) return;
   if (!digit_seen) throw MPXBadArg("s_mp_read_radix: invalid number syntax");
 
   if (count > 0) {
     mp_digit scale = 1;
     for (int32_t i = 0; i < count; ++i) scale *= radix;
-    mp_mul_d(a, scale, a);
-    mp_add_d(a, pending, a);
+    fold_chunk(a, scale, pending);
     if (mp_error != 0) return;
   }
   if (negative && a.used > 0) a.sign = 1;
@@ -146,6 +251,8 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
   const int32_t weight = mp_radix_power[radix];
   int32_t shift = 0;
   const bool pow2 = is_pow2_32(weight, shift);
+  const RadixDivider by_weight(static_cast<mp_digit>(weight));
+  const RadixDivider by_radix(radix);
 
   // Chunks from the least significant end; inner chunks keep their leading zeros.
   char* const first = str;
@@ -156,12 +263,11 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
       d = t.pdigits[0] & static_cast<mp_digit>(weight - 1);
       mp_shr(t, shift, t);
     } else {
-      s_mp_div_d(t, static_cast<mp_digit>(weight), &t, d);
+      d = divide_in_place(t, by_weight);
     }
     const bool last = t.used == 0;
     for (int32_t i = 0; i < chunk; ++i) {
-      *str++ = alphabet[d % radix];
-      d /= radix;
+      *str++ = alphabet[by_radix.divide(d, d)];
       ++written;
       --maxlen;
       if ((last && d == 0) || maxlen <= 1) break;

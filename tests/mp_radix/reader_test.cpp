@@ -76,6 +76,24 @@ TEST(Reader, ErrorKeepsTheChunksReadSoFar) {
   EXPECT_TRUE(same_value(a, Mpz("123456789")));
 }
 
+// Complete chunks enter the number in pairs: an error after an odd or an even
+// number of them leaves every complete chunk, and the digits of a partial chunk none.
+TEST(Reader, ErrorKeepsEveryCompleteChunk) {
+  const std::string digits = "918273645192837465123456789987654321102938475564738291";
+  for (size_t chunks = 0; chunks <= 5; ++chunks) {
+    for (size_t partial : {0, 1, 8}) {
+      const std::string read = digits.substr(0, 9 * chunks + partial);
+      if (read.empty()) continue;  // a first character that is no digit: a syntax error
+      Num a;
+      EXPECT_TRUE(raises<MPXBadArg>([&] { mp_read_decimal(a, read + "x1"); },
+                                    "s_mp_read_radix: invalid char in str"));
+      const std::string kept = chunks == 0 ? "0" : digits.substr(0, 9 * chunks);
+      EXPECT_TRUE(same_value(a, Mpz(kept.c_str()))) << read;
+      EXPECT_TRUE(well_formed(a)) << read;
+    }
+  }
+}
+
 TEST(Reader, SignNotAllowed) {
   for (const char* text : {"-5", " +5"}) {
     Num a;

@@ -1,0 +1,31 @@
+// Division by a fixed divisor of the radix conversion (a radix or a power of it),
+// shared by the chunk writer and the divide-and-conquer writer.
+#pragma once
+
+#include <cstdint>
+
+#include "mp/mp_types.h"
+
+// Division by a fixed d (2 <= d < 2^31) through multiplications instead of one
+// hardware division per step. inv = floor((2^64 - 1) / d) underestimates 2^64 / d
+// by less than one, so for x < d * 2^31 the quotient estimate floor(x * inv / 2^64)
+// is short by at most one, which one comparison corrects.
+class RadixDivider {
+ public:
+  explicit RadixDivider(mp_digit d) : d_(d), inv_(UINT64_MAX / d) {}
+  // q := x div d, returns x mod d; requires x < d * 2^31.
+  mp_digit divide(uint64_t x, mp_digit& q) const {
+    uint64_t estimate = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * inv_) >> 64);
+    uint64_t r = x - estimate * d_;
+    if (r >= d_) {
+      r -= d_;
+      ++estimate;
+    }
+    q = static_cast<mp_digit>(estimate);
+    return static_cast<mp_digit>(r);
+  }
+
+ private:
+  uint64_t d_;
+  uint64_t inv_;
+};
