@@ -114,17 +114,6 @@ void fold_two_chunks(mp_int& a, mp_digit weight, mp_digit first, mp_digit second
   }
 }
 
-// t := t div d in place for a non-negative t, without a new array; returns t mod d.
-// The digits are divided from the most significant end, each step dividing
-// remainder * 2^31 + digit, which stays below d * 2^31.
-mp_digit divide_in_place(mp_int& t, const RadixDivider& divider) {
-  mp_digit rem = 0;
-  for (int32_t i = t.used - 1; i >= 0; --i)
-    rem = divider.divide((static_cast<uint64_t>(rem) << DIGIT_BIT) | t.pdigits[i], t.pdigits[i]);
-  mp_clamp(t);
-  return rem;
-}
-
 }  // namespace
 
 void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowed,

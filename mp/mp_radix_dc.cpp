@@ -1,7 +1,10 @@
 // Divide-and-conquer radix output for long numbers: split the number by the
 // largest power radix^(2^n) not above its square root, write quotient and
-// remainder as blocks of fixed width, and recurse down to blocks of at most four
-// digits, which are written with 128-bit arithmetic.
+// remainder as blocks of fixed width, and recurse down to blocks of at most 16
+// pieces, which are written piece by piece, a piece being the longest run of
+// digits whose power fits one digit.
+#include <algorithm>
+
 #include "mp/mp_base.h"
 #include "mp/mp_radix_digits.h"
 #include "mp/mp_temporaries.h"
@@ -16,12 +19,19 @@ struct DcState {
   size_t pos;               // index of the next character to write
   const char* alphabet;
   RadixDivider by_radix;
-  int32_t small_level;      // the highest level whose power fits two digits
+  int32_t piece_level;      // the highest level whose power fits one digit
+  RadixDivider by_piece;    // divides by that power
   const mp_int* powers;     // powers[m] = radix^(2^m)
   mp_int* quotients;        // quotients[m], remainders[m]: the division of a block
   mp_int* remainders;       // of level m, reused by every block of that level
+  mp_int* leaf;             // a copy of a leaf block, divided piece by piece
   bool started;             // a non-zero digit has been written
 };
+
+// A leaf block holds up to 2^LEAF_SPAN pieces of 2^piece_level digits each; the
+// piece level is at most 4 (radix 2 and 3).
+constexpr int32_t LEAF_SPAN = 4;
+constexpr int32_t MAX_LEAF_WIDTH = 1 << (4 + LEAF_SPAN);
 
 void put(DcState& st, char c) { st.s[st.pos++] = c; }
 
@@ -29,44 +39,22 @@ void dc_pad(DcState& st, int32_t count) {
   for (int32_t i = 0; i < count; ++i) put(st, '0');
 }
 
-// The value of a number of at most four digits.
-unsigned __int128 small_value(const mp_int& x) {
-  unsigned __int128 v = 0;
-  for (int32_t i = x.used - 1; i >= 0; --i) v = (v << DIGIT_BIT) | x.pdigits[i];
-  return v;
-}
-
-// The 2^(m+1) digits of a block value v of level m <= small level, leading zeros
-// included, into text. Above the levels whose power fits one digit the block is
-// split by its power in 128-bit arithmetic; below, the two halves fit one digit
-// each and their digits are formed side by side, so that the divisions overlap.
-void form_digits(const DcState& st, unsigned __int128 v, int32_t m, char* text) {
-  const uint64_t power = static_cast<uint64_t>(small_value(st.powers[m]));
-  const int32_t half = int32_t{1} << m;
-  if (power > MP_MASK) {
-    form_digits(st, v / power, m - 1, text);
-    form_digits(st, v % power, m - 1, text + half);
-    return;
+// A leaf block x of level m < piece level + LEAF_SPAN: its 2^(m+1) digits are split
+// off a piece at a time from the least significant end by division in place (one
+// shorter piece for a block narrower than a piece), and written without those
+// before the first non-zero digit of the text. A block that does not fit its width
+// breaks the block invariant.
+void dc_leaf(DcState& st, const mp_int& x, int32_t m) {
+  const int32_t width = int32_t{2} << m;
+  const int32_t piece = std::min(int32_t{1} << st.piece_level, width);
+  mp_copy(x, *st.leaf);
+  char text[MAX_LEAF_WIDTH];
+  for (int32_t end = width; end > 0; end -= piece) {
+    mp_digit rest = divide_in_place(*st.leaf, st.by_piece);
+    for (int32_t i = end - 1; i >= end - piece; --i) text[i] = st.alphabet[st.by_radix.divide(rest, rest)];
+    if (rest != 0) throw MPXRange("s_mp_radix_astr: internal error");  // a block narrower than a piece
   }
-  const uint64_t v64 = static_cast<uint64_t>(v);  // below power^2 < 2^62
-  mp_digit high = static_cast<mp_digit>(v64 / power);
-  mp_digit low = static_cast<mp_digit>(v64 % power);
-  for (int32_t i = half - 1; i >= 0; --i) {
-    text[i] = st.alphabet[st.by_radix.divide(high, high)];
-    text[half + i] = st.alphabet[st.by_radix.divide(low, low)];
-  }
-}
-
-// A block x of level m <= small level (its power below 2^62, so the block below
-// 2^124): written without the digits before the first non-zero digit of the text.
-void dc_small_block(DcState& st, const mp_int& x, int32_t m) {
-  const unsigned __int128 power = small_value(st.powers[m]);
-  if (x.used > 4) throw MPXRange("s_mp_radix_astr: internal error");
-  const unsigned __int128 v = small_value(x);
-  if (v >= power * power) throw MPXRange("s_mp_radix_astr: internal error");
-  const int32_t width = int32_t{2} << m;  // a power of two with radix^width < 2^124
-  char text[64];
-  form_digits(st, v, m, text);
+  if (st.leaf->used != 0) throw MPXRange("s_mp_radix_astr: internal error");
   int32_t i = 0;
   if (!st.started) {
     while (i < width && text[i] == '0') ++i;
@@ -78,8 +66,8 @@ void dc_small_block(DcState& st, const mp_int& x, int32_t m) {
 // Writes block x of level m (x < radix^(2^(m+1))) in 2^(m+1) digits once started.
 void dc_convert(DcState& st, const mp_int& x, int32_t m) {
   if (mp_error != 0) return;
-  if (m <= st.small_level) {
-    dc_small_block(st, x, m);
+  if (m < st.piece_level + LEAF_SPAN) {
+    dc_leaf(st, x, m);
     return;
   }
   mp_int& q = st.quotients[m];
@@ -110,24 +98,29 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
   mp_abs(a, t);
   if (mp_error != 0) return;
 
-  // The small level: the highest level m whose power radix^(2^m) fits two digits,
-  // so that its blocks fit 128-bit arithmetic (bound is radix^(2^(small + 1))).
-  int32_t small = 0;
-  for (unsigned __int128 bound = uint64_t{radix} * radix; bound < (uint64_t{1} << (2 * DIGIT_BIT)); bound *= bound)
-    ++small;
+  // The piece level: the highest level m whose power radix^(2^m) fits one digit.
+  int32_t piece_level = 0;
+  uint64_t piece_power = radix;
+  while (piece_power * piece_power <= MP_MASK) {
+    piece_power *= piece_power;
+    ++piece_level;
+  }
   mp_temporaries<2 * (MAX_LEVEL + 1)> block_table;
   mp_int* const quotients = block_table.v.data();
   mp_int* const remainders = quotients + MAX_LEVEL + 1;
+  mp_temporaries<1> leaf_copy;
 
   s.assign(static_cast<size_t>(size), '\0');
   DcState st{s,
              0,
              mp_uppercase ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz",
              RadixDivider(radix),
-             small,
+             piece_level,
+             RadixDivider(static_cast<mp_digit>(piece_power)),
              powers.data(),
              quotients,
              remainders,
+             &leaf_copy.v[0],
              false};
   if (a.sign != 0)
     put(st, '-');
@@ -145,7 +138,8 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
     if (mp_error != 0) break;
     n = k;
   }
-  for (int32_t m = small + 1; m <= n; ++m) mp_init2(quotients[m], remainders[m]);
+  for (int32_t m = piece_level + LEAF_SPAN; m <= n; ++m) mp_init2(quotients[m], remainders[m]);
+  mp_init(leaf_copy.v[0]);
   dc_convert(st, t, n);
 
   if (mp_error != 0)

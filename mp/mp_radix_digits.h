@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "mp/mp_types.h"
+#include "mp/mp_base.h"
 
 // Division by a fixed d (2 <= d < 2^31) through multiplications instead of one
 // hardware division per step. inv = floor((2^64 - 1) / d) underestimates 2^64 / d
@@ -29,3 +29,14 @@ class RadixDivider {
   uint64_t d_;
   uint64_t inv_;
 };
+
+// t := t div d in place for a non-negative t, without a new array; returns t mod d.
+// The digits are divided from the most significant end, each step dividing
+// remainder * 2^31 + digit, which stays below d * 2^31.
+inline mp_digit divide_in_place(mp_int& t, const RadixDivider& divider) {
+  mp_digit rem = 0;
+  for (int32_t i = t.used - 1; i >= 0; --i)
+    rem = divider.divide((static_cast<uint64_t>(rem) << DIGIT_BIT) | t.pdigits[i], t.pdigits[i]);
+  mp_clamp(t);
+  return rem;
+}

@@ -85,6 +85,29 @@ TEST(DcWriter, AgreesWithTheChunkMethodInEveryRadix) {
   }
 }
 
+// The method itself works for short numbers too, whose top level lies at or below
+// the blocks it writes directly.
+TEST(DcWriter, ShortNumbersInEveryRadix) {
+  Operands ops;
+  Mpz z;
+  for (uint16_t radix = 2; radix <= 36; ++radix) {
+    for (int digits : {1, 2, 3, 5, 9}) {
+      ops.any(z, digits, true);
+      if (mpz_sgn(z.z) == 0) continue;
+      Num a;
+      from_mpz(z, a);
+      std::string s;
+      s_mp_radix_astr_dc(a, radix, false, s, mp_radix_size(a, radix) + 16);
+      EXPECT_EQ(s, gmp_text(z, radix)) << "radix " << radix << " digits " << digits;
+    }
+    Num one;
+    mp_set(one, 1);
+    std::string s;
+    s_mp_radix_astr_dc(one, radix, false, s, mp_radix_size(one, radix) + 16);
+    EXPECT_EQ(s, "1") << "radix " << radix;
+  }
+}
+
 TEST(DcWriter, Uppercase) {
   Operands ops;
   Mpz z;
