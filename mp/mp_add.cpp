@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mp/mp_base.h"
+#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
@@ -17,45 +18,12 @@ mp_int magnitude_view(const mp_int& a) {
   return t;
 }
 
-// Division by a fixed 32-bit divisor d through its reciprocal: one hardware
-// division per call instead of one per digit. inv = floor((2^64 - 1) / d)
-// underestimates 2^64 / d by less than one, so the quotient estimate
-// floor(x * inv / 2^64) is short by at most one for x < 2^63 and by at most two
-// for any 64-bit x.
-class DigitDivider {
- public:
-  explicit DigitDivider(uint32_t d) : d_(d), inv_(UINT64_MAX / d) {}
-  // q := x div d, returns x mod d; requires x < d * 2^31 (below 2^63).
-  uint64_t divide(uint64_t x, uint64_t& q) const {
-    q = estimate(x);
-    uint64_t r = x - q * d_;
-    if (r >= d_) {
-      r -= d_;
-      ++q;
-    }
-    return r;
-  }
-  // x mod d for any 64-bit x.
-  uint64_t remainder(uint64_t x) const {
-    uint64_t r = x - estimate(x) * d_;
-    while (r >= d_) r -= d_;
-    return r;
-  }
-
- private:
-  uint64_t estimate(uint64_t x) const {
-    return static_cast<uint64_t>((static_cast<unsigned __int128>(x) * inv_) >> 64);
-  }
-  uint64_t d_;
-  uint64_t inv_;
-};
-
 // The digits d[0..n-1] as a number, modulo m (2 <= m < 2^31). Three digits are
 // folded in per reduction, w B^3 + d2 B^2 + d1 B + d0 = w b3 + d2 b2 + d1 b1 + d0
 // (mod m) with bk = B^k mod m: each term is below 2^62, the sum below 2^64, and
 // the products do not wait for each other.
 uint32_t digits_mod(const mp_digit* d, int32_t n, uint32_t m) {
-  const DigitDivider divider(m);
+  const mp_digit_divider divider(m);
   const uint64_t b1 = divider.remainder(uint64_t{1} << DIGIT_BIT);
   const uint64_t b2 = divider.remainder(b1 * b1);
   const uint64_t b3 = divider.remainder(b1 * b2);
@@ -311,14 +279,10 @@ void s_mp_div_d(const mp_int& a, mp_digit b, mp_int* q, mp_digit& r) {
   t.sign = a.sign;
   const mp_digit* pa = a.pdigits;
   mp_digit* pt = t.pdigits;
-  const DigitDivider divider(b);
-  uint64_t w = 0;
-  for (int32_t i = used - 1; i >= 0; --i) {
-    uint64_t digit;
-    w = divider.divide((w << DIGIT_BIT) | pa[i], digit);
-    pt[i] = static_cast<mp_digit>(digit);  // below 2^31, since w < b before each step
-  }
-  r = static_cast<mp_digit>(w);
+  const mp_digit_divider divider(b);
+  mp_digit w = 0;  // below b, so every step's quotient fits a digit
+  for (int32_t i = used - 1; i >= 0; --i) w = divider.divide((static_cast<uint64_t>(w) << DIGIT_BIT) | pa[i], pt[i]);
+  r = w;
   if (q) {
     mp_clamp(t);
     mp_exch(t, *q);

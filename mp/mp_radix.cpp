@@ -3,7 +3,7 @@
 #include <array>
 
 #include "mp/mp_base.h"
-#include "mp/mp_radix_digits.h"
+#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
@@ -240,8 +240,8 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
   const int32_t weight = mp_radix_power[radix];
   int32_t shift = 0;
   const bool pow2 = is_pow2_32(weight, shift);
-  const RadixDivider by_weight(static_cast<mp_digit>(weight));
-  const RadixDivider by_radix(radix);
+  const mp_digit_divider by_weight(static_cast<mp_digit>(weight));
+  const mp_digit_divider by_radix(radix);
 
   // Chunks from the least significant end; inner chunks keep their leading zeros.
   char* const first = str;
@@ -252,7 +252,7 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
       d = t.pdigits[0] & static_cast<mp_digit>(weight - 1);
       mp_shr(t, shift, t);
     } else {
-      d = divide_in_place(t, by_weight);
+      d = mp_divide_in_place(t, by_weight);
     }
     const bool last = t.used == 0;
     for (int32_t i = 0; i < chunk; ++i) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "mp/mp_base.h"
-#include "mp/mp_radix_digits.h"
+#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
@@ -18,9 +18,9 @@ struct DcState {
   std::string& s;
   size_t pos;               // index of the next character to write
   const char* alphabet;
-  RadixDivider by_radix;
+  mp_digit_divider by_radix;
   int32_t piece_level;      // the highest level whose power fits one digit
-  RadixDivider by_piece;    // divides by that power
+  mp_digit_divider by_piece;    // divides by that power
   const mp_int* powers;     // powers[m] = radix^(2^m)
   mp_int* quotients;        // quotients[m], remainders[m]: the division of a block
   mp_int* remainders;       // of level m, reused by every block of that level
@@ -50,7 +50,7 @@ void dc_leaf(DcState& st, const mp_int& x, int32_t m) {
   mp_copy(x, *st.leaf);
   char text[MAX_LEAF_WIDTH];
   for (int32_t end = width; end > 0; end -= piece) {
-    mp_digit rest = divide_in_place(*st.leaf, st.by_piece);
+    mp_digit rest = mp_divide_in_place(*st.leaf, st.by_piece);
     for (int32_t i = end - 1; i >= end - piece; --i) text[i] = st.alphabet[st.by_radix.divide(rest, rest)];
     if (rest != 0) throw MPXRange("s_mp_radix_astr: internal error");  // a block narrower than a piece
   }
@@ -114,9 +114,9 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
   DcState st{s,
              0,
              mp_uppercase ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz",
-             RadixDivider(radix),
+             mp_digit_divider(radix),
              piece_level,
-             RadixDivider(static_cast<mp_digit>(piece_power)),
+             mp_digit_divider(static_cast<mp_digit>(piece_power)),
              powers.data(),
              quotients,
              remainders,
