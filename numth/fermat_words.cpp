@@ -151,10 +151,11 @@ bool fermat2(const u64* words, int32_t bits) {
   return true;
 }
 
+// Runs fermat2 for the word count of the number, one instantiation per count.
 template <int... Ns>
 bool dispatch(int words, const u64* w, int32_t bits, std::integer_sequence<int, Ns...>) {
   bool result = false;
-  ((words == Ns + 1 ? (result = fermat2<Ns + 1>(w, bits), true) : false) || ...);
+  static_cast<void>(((words == Ns + 1 ? (result = fermat2<Ns + 1>(w, bits), true) : false) || ...));
   return result;
 }
 
