@@ -214,7 +214,7 @@ const MemberWork& member_work() {
           text = mpz_get_str(nullptr, 10, q);
           w.cofactors.push_back(text);
           free(text);
-          if (!reference::fermat2(q)) break;
+          if (!gmp_is_psp2(q)) break;
         }
         found = passed == 4;
       }

@@ -137,7 +137,7 @@ void verify_member(const PrintedMember& m, uint32_t min_divisor, uint32_t max_di
   mpz_mul_ui(product, cofactor, m.f);
   EXPECT_EQ(mpz_cmp(product, member), 0) << "q = member / f";
   for (uint32_t p = m.f; p <= 512; ++p) EXPECT_FALSE(is_prime(p) && mpz_divisible_ui_p(cofactor, p)) << p;
-  EXPECT_TRUE(reference::fermat2(cofactor));
+  EXPECT_TRUE(gmp_is_psp2(cofactor));
   int table_primes = 0;
   for (uint32_t p : reference::sieving_primes()) table_primes += mpz_divisible_ui_p(member, p) != 0;
   EXPECT_EQ(table_primes, 1);

@@ -6,20 +6,11 @@
 
 namespace {
 
-bool gmp_fermat2(mpz_srcptr q) {
-  if (mpz_even_p(q) || mpz_cmp_ui(q, 3) < 0) return false;
-  Mpz e, two, r;
-  mpz_sub_ui(e, q, 1);
-  mpz_set_ui(two, 2);
-  mpz_powm(r, two, e, q);
-  return mpz_cmp_ui(r.z, 1) == 0;
-}
-
 ::testing::AssertionResult agrees_with_gmp(mpz_srcptr q) {
   Num n;
   from_mpz(q, n);
   const bool ours = mp_is_psp2(n);
-  if (ours == gmp_fermat2(q)) return ::testing::AssertionSuccess();
+  if (ours == gmp_is_psp2(q)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << mpz_text(q) << ": " << ours;
 }
 

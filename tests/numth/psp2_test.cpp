@@ -9,16 +9,6 @@
 
 namespace {
 
-// 2^(n-1) mod n == 1 for odd n >= 3, computed by GMP.
-bool gmp_psp2(mpz_srcptr n) {
-  if (mpz_cmp_ui(n, 3) < 0 || mpz_even_p(n)) return false;
-  Mpz e, two, r;
-  mpz_sub_ui(e, n, 1);
-  mpz_set_ui(two, 2);
-  mpz_powm(r, two, e, n);
-  return mpz_cmp_ui(r.z, 1) == 0;
-}
-
 // mp_is_psp2 on the value of z, checking that the input is left unchanged.
 bool psp2(mpz_srcptr z) {
   Num n;
@@ -35,7 +25,7 @@ void pow2_minus_1(mpz_ptr z, unsigned bits) {
 }
 
 void check_against_gmp(mpz_srcptr n) {
-  ASSERT_EQ(psp2(n), gmp_psp2(n)) << "n = " << mpz_text(n);
+  ASSERT_EQ(psp2(n), gmp_is_psp2(n)) << "n = " << mpz_text(n);
 }
 
 }  // namespace
@@ -109,7 +99,7 @@ TEST(Psp2, PrimesAndCompositesOfManyDigits) {
     mpz_add_ui(q, q, t.above);
     ASSERT_EQ(mpz_sizeinbase(q, 2) / DIGIT_BIT + 1, static_cast<size_t>(t.digits));
     for (mpz_srcptr prime : {static_cast<mpz_srcptr>(p), static_cast<mpz_srcptr>(q)}) {
-      ASSERT_TRUE(gmp_psp2(prime)) << mpz_text(prime);
+      ASSERT_TRUE(gmp_is_psp2(prime)) << mpz_text(prime);
       EXPECT_TRUE(psp2(prime)) << t.digits << " digits: " << mpz_text(prime);
     }
     if (t.digits <= 34) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/mp_gmp.h"
+
 namespace reference {
 
 constexpr uint32_t TABLE_LIMIT = 29005549;  // the largest sieving prime
@@ -35,19 +37,6 @@ inline std::vector<uint32_t> table_primes() {
 inline const std::vector<uint32_t>& sieving_primes() {
   static const std::vector<uint32_t> primes = table_primes();
   return primes;
-}
-
-// True when q is odd, at least 3 and 2^(q-1) = 1 (mod q).
-inline bool fermat2(mpz_srcptr q) {
-  if (mpz_even_p(q) || mpz_cmp_ui(q, 3) < 0) return false;
-  mpz_t e, base, r;
-  mpz_inits(e, base, r, nullptr);
-  mpz_sub_ui(e, q, 1);
-  mpz_set_ui(base, 2);
-  mpz_powm(r, base, e, q);
-  const bool pass = mpz_cmp_ui(r, 1) == 0;
-  mpz_clears(e, base, r, nullptr);
-  return pass;
 }
 
 // One member that passed: its small prime and cofactor.
@@ -83,7 +72,7 @@ inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor
       if (p >= f && mpz_divisible_ui_p(q, p)) pass = false;
     }
   }
-  pass = pass && fermat2(q);
+  pass = pass && gmp_is_psp2(q);
   if (pass) {
     result.f = f;
     char* text = mpz_get_str(nullptr, 10, m);

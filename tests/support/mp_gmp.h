@@ -34,3 +34,16 @@ inline std::string mpz_text(mpz_srcptr z, int radix = 10) {
   s.resize(std::char_traits<char>::length(s.c_str()));
   return s;
 }
+
+// The base-2 Fermat test computed by GMP: 2^(n-1) mod n == 1 for an odd n >= 3.
+inline bool gmp_is_psp2(mpz_srcptr n) {
+  if (mpz_cmp_ui(n, 3) < 0 || mpz_even_p(n)) return false;
+  mpz_t e, two, r;
+  mpz_inits(e, two, r, nullptr);
+  mpz_sub_ui(e, n, 1);
+  mpz_set_ui(two, 2);
+  mpz_powm(r, two, e, n);
+  const bool passes = mpz_cmp_ui(r, 1) == 0;
+  mpz_clears(e, two, r, nullptr);
+  return passes;
+}
