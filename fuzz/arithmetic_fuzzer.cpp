@@ -63,15 +63,6 @@ uint32_t reference_small_factor(mpz_srcptr a, uint32_t f0, uint32_t fmax) {
   return 0;
 }
 
-bool reference_psp2(mpz_srcptr n) {
-  if (mpz_cmp_ui(n, 3) < 0 || mpz_even_p(n)) return false;
-  Mpz e, two, x;
-  mpz_sub_ui(e, n, 1);
-  mpz_set_ui(two, 2);
-  mpz_powm(x, two, e, n);
-  return mpz_cmp_ui(x.z, 1) == 0;
-}
-
 class Machine {
  public:
   void step(Program& in);
@@ -447,7 +438,7 @@ void Machine::fermat(Program& in, int a) {
   from_mpz(n, nn);
   op_ = "mp_is_psp2(" + mpz_text(n) + ")";
   const bool got = mp_is_psp2(nn);
-  if (got != reference_psp2(n)) fail(op_ + ": answered " + (got ? "true" : "false"));
+  if (got != gmp_is_psp2(n)) fail(op_ + ": answered " + (got ? "true" : "false"));
   check_value(nn, n, op_ + ": the argument changed");
 }
 
