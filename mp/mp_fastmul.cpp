@@ -33,6 +33,32 @@ void div3(mp_int& a) {
   mp_clamp(a);
 }
 
+// The interpolation and assembly of Toom-3 products and squares. From the values at
+// 0, -1, 1 and 2 (p0, pm1, p1, p2) and at infinity (already in out), it forms the
+// coefficients of B^0 .. B^(4k) in p0, pm1, p1, p2 and out (every division is
+// exact), then out := the sum of coefficient i times B^(i k), grown once to total.
+void toom3_interpolate(mp_int& p0, mp_int& pm1, mp_int& p1, mp_int& p2, mp_int& out, int32_t k,
+                       int32_t total) {
+  mp_sub(p2, pm1, p2);
+  div3(p2);
+  mp_sub(p1, pm1, pm1);
+  mp_div_2(pm1);
+  s_mp_sub(p1, p0, p1);
+  s_mp_sub(p2, p1, p2);
+  mp_div_2(p2);
+  s_mp_sub(p2, out, p2);
+  s_mp_sub(p2, out, p2);
+  s_mp_sub(p1, out, p1);
+  s_mp_sub(p1, pm1, p1);
+  s_mp_sub(pm1, p2, pm1);
+
+  if (out.alloc < total) mp_grow(out, total);
+  mp_shift_in(out, p0, 4 * k);
+  mp_add_at(out, pm1, k);
+  mp_add_at(out, p1, 2 * k);
+  mp_add_at(out, p2, 3 * k);
+}
+
 }  // namespace
 
 void mp_karatsuba_mul(const mp_int& a, const mp_int& b, mp_int& c) {
@@ -137,25 +163,7 @@ void mp_toom3_mul(const mp_int& a, const mp_int& b, mp_int& c) {
   mp_mul(a0, b0, w0);  // p(0)
   mp_mul(a2, b2, c);  // p(infinity), straight into the output; last read of the views
 
-  // Interpolation: w0..w3 and c become the coefficients of B^0 .. B^(4k). Exact divisions.
-  mp_sub(w3, w1, w3);
-  div3(w3);
-  mp_sub(w2, w1, w1);
-  mp_div_2(w1);
-  s_mp_sub(w2, w0, w2);
-  s_mp_sub(w3, w2, w3);
-  mp_div_2(w3);
-  s_mp_sub(w3, c, w3);
-  s_mp_sub(w3, c, w3);
-  s_mp_sub(w2, c, w2);
-  s_mp_sub(w2, w1, w2);
-  s_mp_sub(w1, w3, w1);
-
-  if (c.alloc < total) mp_grow(c, total);
-  mp_shift_in(c, w0, 4 * k);
-  mp_add_at(c, w1, k);
-  mp_add_at(c, w2, 2 * k);
-  mp_add_at(c, w3, 3 * k);
+  toom3_interpolate(w0, w1, w2, w3, c, k, total);
 }
 
 void mp_toom3_sqr(const mp_int& a, mp_int& b) {
@@ -192,23 +200,5 @@ void mp_toom3_sqr(const mp_int& a, mp_int& b) {
   mp_sqr(a0, s0);  // p(0)
   mp_sqr(a2, b);  // p(infinity); last read of the views
 
-  // Interpolation: s0..s3 and b become the coefficients of B^0 .. B^(4k).
-  mp_sub(s3, s1, s3);
-  div3(s3);
-  mp_sub(s2, s1, s1);
-  mp_div_2(s1);
-  s_mp_sub(s2, s0, s2);
-  s_mp_sub(s3, s2, s3);
-  mp_div_2(s3);
-  s_mp_sub(s3, b, s3);
-  s_mp_sub(s3, b, s3);
-  s_mp_sub(s2, b, s2);
-  s_mp_sub(s2, s1, s2);
-  s_mp_sub(s1, s3, s1);
-
-  if (b.alloc < total) mp_grow(b, total);
-  mp_shift_in(b, s0, 4 * k);
-  mp_add_at(b, s1, k);
-  mp_add_at(b, s2, 2 * k);
-  mp_add_at(b, s3, 3 * k);
+  toom3_interpolate(s0, s1, s2, s3, b, k, total);
 }
