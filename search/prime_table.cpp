@@ -1,0 +1,109 @@
+#include "search/prime_table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "mp/mp_base.h"
+#include "numth/mp_prime.h"
+#include "search/search_tuning.h"
+#include "search/thread_team.h"
+
+namespace {
+
+// The prime generator of one range, released on every way out.
+class PrimeGenerator {
+ public:
+  explicit PrimeGenerator(int32_t start) { prime_sieve_init(sieve_, start); }
+  ~PrimeGenerator() { prime_sieve_clear(sieve_); }
+  PrimeGenerator(const PrimeGenerator&) = delete;
+  PrimeGenerator& operator=(const PrimeGenerator&) = delete;
+
+  int32_t next() {
+    const int32_t p = prime_sieve_next(sieve_);
+    // The generator answers 1 only when its memory could not be had.
+    if (p == 1) throw MPXMemory("build_prime_table: out of memory");
+    return p;
+  }
+
+ private:
+  prime_sieve sieve_{};
+};
+
+// Entries per block of the offset computation: blocks of about the same cost
+// whatever the length of the origin, so that polls come at a steady pace.
+int32_t offset_block_entries(const mp_int& origin) {
+  const int32_t by_length = TABLE_BLOCK_DIGIT_WORK / std::max(origin.used, 1);
+  return std::clamp(by_length, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES);
+}
+
+}  // namespace
+
+PrimeTable::PrimeTable() : entries_(PRIME_TABLE_ENTRIES) {}
+
+bool PrimeTable::build_prime_table(const mp_int& origin, int threads, const std::function<bool()>& poll) {
+  used_ = 0;  // a build that fails leaves no usable table
+  threads = std::max(threads, 1);
+  generate_primes(threads);
+  if (!compute_offsets(origin, threads, poll)) return false;
+
+  // A number divisible by 257 distinct table primes is at least their product;
+  // one bit of margin keeps the floating-point sum on the safe side.
+  double bits = 0;
+  for (int32_t i = 0; i < 257; ++i) bits += std::log2(entries_[static_cast<size_t>(i)].prime);
+  exact_count_bits_ = static_cast<int32_t>(bits) - 1;
+  small_entries_ = 1;
+  while (entries_[static_cast<size_t>(small_entries_)].prime <= LARGEST_SMALL_DIVISOR) ++small_entries_;
+  used_ = USED_TABLE_ENTRIES;
+  return true;
+}
+
+// Entry 1 holds 3, entries 2.. the primes from 7 in increasing order. The range
+// 7..29,005,549 is cut into slices of equal width that the threads generate
+// independently; the slices are then laid end to end.
+void PrimeTable::generate_primes(int threads) {
+  constexpr int32_t FIRST = 7;
+  constexpr int32_t END = LARGEST_TABLE_PRIME + 1;
+  const int32_t slice_count = (END - FIRST + PRIME_SLICE_WIDTH - 1) / PRIME_SLICE_WIDTH;
+  std::vector<std::vector<int32_t>> slices(static_cast<size_t>(slice_count));
+  std::atomic<int32_t> next_slice{0};
+  run_team(std::min(threads, slice_count), [&](int) {
+    for (int32_t s; (s = next_slice.fetch_add(1)) < slice_count;) {
+      const int32_t lo = FIRST + s * PRIME_SLICE_WIDTH;
+      const int32_t hi = std::min(lo + PRIME_SLICE_WIDTH, END);
+      std::vector<int32_t>& primes = slices[static_cast<size_t>(s)];
+      PrimeGenerator generator(lo);
+      for (int32_t p = generator.next(); p < hi; p = generator.next()) primes.push_back(p);
+    }
+  });
+
+  entries_[0].prime = 3;
+  size_t i = 1;
+  for (const std::vector<int32_t>& primes : slices) {
+    if (i + primes.size() > static_cast<size_t>(USED_TABLE_ENTRIES)) break;
+    for (int32_t p : primes) entries_[i++].prime = p;
+  }
+  if (i != static_cast<size_t>(USED_TABLE_ENTRIES)) mp_assertion_failed("1,799,998 primes from 7", "prime_table");
+}
+
+// offset := prime - origin mod prime, block by block. The calling thread polls
+// between its blocks; once a poll answers false no thread takes another block.
+bool PrimeTable::compute_offsets(const mp_int& origin, int threads, const std::function<bool()>& poll) {
+  const int32_t block = offset_block_entries(origin);
+  const int32_t block_count = (USED_TABLE_ENTRIES + block - 1) / block;
+  std::atomic<int32_t> next_block{0};
+  std::atomic<bool> abandoned{false};
+  run_team(std::min(threads, block_count), [&](int t) {
+    for (int32_t b; !abandoned.load(std::memory_order_relaxed) && (b = next_block.fetch_add(1)) < block_count;) {
+      const int32_t end = std::min((b + 1) * block, USED_TABLE_ENTRIES);
+      for (int32_t i = b * block; i < end; ++i) {
+        prime_table_entry& e = entries_[static_cast<size_t>(i)];
+        int32_t r = 0;
+        mp_mod_int(origin, e.prime, r);
+        e.offset = e.prime - r;
+      }
+      if (t == 0 && poll && !poll()) abandoned = true;
+    }
+  });
+  return !abandoned;
+}

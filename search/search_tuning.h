@@ -1,0 +1,20 @@
+// Tunables of the search's own methods, in one place with their reasons. None of
+// them changes a result; they trade work, memory and response time.
+#pragma once
+
+#include <cstdint>
+
+// Table build. The primes 7..29,005,549 are generated in slices of this width, one
+// generator per slice, so that threads can share them (about 28 slices).
+constexpr int32_t PRIME_SLICE_WIDTH = 1 << 20;
+// Offsets are computed in blocks of entries whose cost (entries times digits of the
+// origin) is about this, so that a block of a 100-digit origin and one of a
+// 1,000,000-digit origin both end within a few milliseconds and polls stay regular.
+constexpr int32_t TABLE_BLOCK_DIGIT_WORK = 1 << 18;
+constexpr int32_t TABLE_BLOCK_MIN_ENTRIES = 16;
+constexpr int32_t TABLE_BLOCK_MAX_ENTRIES = 8192;
+
+// Response. A run that pumps its front end's events does so at least this often
+// (in seconds), between member tests and table blocks, so that an abort is seen
+// within about a tenth of a second plus one Fermat test.
+constexpr double PUMP_INTERVAL_SECONDS = 0.1;

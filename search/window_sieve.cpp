@@ -1,0 +1,9 @@
+#include "search/window_sieve.h"
+
+#include "search/plain_window_sieve.h"
+
+bool search_class_sieve = true;
+
+std::unique_ptr<WindowSieve> make_window_sieve(const PrimeTable& table) {
+  return std::make_unique<PlainWindowSieve>(table);
+}
