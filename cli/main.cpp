@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+#include <algorithm>
+#include <atomic>
 
 #include "search/integer_field.h"
 #include "search/quadruplet_search.h"
@@ -21,12 +24,14 @@ constexpr int EXIT_ERROR = 2;
 constexpr int EXIT_INTERRUPTED = 130;
 
 volatile std::sig_atomic_t interrupt_requested = 0;
+std::atomic<QuadrupletSearch*> active_search{nullptr};  // the search a Ctrl-C stops
 
 // The first Ctrl-C asks the run to stop at its next check; a second one ends the
 // program at once.
 extern "C" void on_interrupt(int) {
   if (interrupt_requested) _exit(EXIT_INTERRUPTED);
   interrupt_requested = 1;
+  if (QuadrupletSearch* search = active_search.load()) search->stop();
 }
 
 const char* const USAGE =
@@ -40,6 +45,7 @@ const char* const USAGE =
     "  --min-divisor TEXT  smallest small divisor, at least 3 (default 3)\n"
     "  --count N           quadruplets wanted, 1..100 (default 1)\n"
     "  --max-windows N     stop after N sieve windows of 1,000,000 numbers each\n"
+    "  -t, --threads N     worker threads (default: the number of cores)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -53,6 +59,7 @@ struct Options {
   std::string min_divisor = "3";
   int32_t count = 1;
   int32_t max_windows = 0;  // 0: no limit
+  int32_t threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 };
 
 class UsageError : public std::runtime_error {
@@ -80,8 +87,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
+    if (arg == "-t") arg = "--threads";
     const bool takes_value = arg == "--start" || arg == "--max-divisor" || arg == "--min-divisor" ||
-                             arg == "--count" || arg == "--max-windows";
+                             arg == "--count" || arg == "--max-windows" || arg == "--threads";
     if (!takes_value) throw UsageError("norvane-cli: unknown option '" + arg + "'");
     if (!inline_value) {
       if (i + 1 >= argc) throw UsageError("norvane-cli: option '" + arg + "' needs a value");
@@ -99,6 +107,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
     } else if (arg == "--max-windows") {
       options.max_windows = read_integer(value);
       if (options.max_windows < 1) throw UsageError("norvane-cli: --max-windows must be at least 1");
+    } else if (arg == "--threads") {
+      options.threads = read_integer(value);
+      if (options.threads < 1 || options.threads > 1024) throw UsageError("norvane-cli: --threads must be from 1 to 1024");
     }
   }
   return options;
@@ -109,9 +120,7 @@ class ConsoleFrontEnd : public SearchFrontEnd {
   explicit ConsoleFrontEnd(const Options& options)
       : options_(options), show_progress_(isatty(STDERR_FILENO) == 1), started_(now()) {}
 
-  void attach(QuadrupletSearch& search) { search_ = &search; }
   bool failed() const { return failed_; }
-  bool interrupted() const { return interrupted_; }
 
   std::string start_text() const override { return options_.start; }
   void set_start_text(const std::string& text) override { options_.start = text; }
@@ -135,10 +144,7 @@ class ConsoleFrontEnd : public SearchFrontEnd {
     std::fflush(stdout);
   }
 
-  void process_events() override {
-    check_interrupt();
-    show_progress();
-  }
+  void process_events() override {}
 
   void show_error(const std::string& message) override {
     erase_progress();
@@ -154,10 +160,15 @@ class ConsoleFrontEnd : public SearchFrontEnd {
     return point && *point ? point : ".";
   }
 
-  void window_scanned() override {
-    check_interrupt();
-    if (options_.max_windows > 0 && search_->progress().windows >= options_.max_windows) search_->stop();
-    show_progress();
+  void show_progress(const SearchProgress& p) override {
+    if (!show_progress_) return;
+    const int64_t t = now();
+    if (t - last_progress_ < 250000000) return;  // a few refreshes a second at most
+    last_progress_ = t;
+    std::fprintf(stderr, "\r%lld windows, %lld numbers, %lld hits, %d found, %.1f s\033[K",
+                 static_cast<long long>(p.windows), static_cast<long long>(p.windows) * SIEVE_WINDOW_SIZE,
+                 static_cast<long long>(p.hits), p.found, static_cast<double>(t - started_) / 1e9);
+    progress_shown_ = true;
   }
 
   // Removes the progress line from the terminal, if one is shown.
@@ -173,34 +184,13 @@ class ConsoleFrontEnd : public SearchFrontEnd {
         .count();
   }
 
-  void check_interrupt() {
-    if (interrupt_requested && !interrupted_) {
-      interrupted_ = true;
-      search_->stop();
-    }
-  }
-
-  void show_progress() {
-    if (!show_progress_) return;
-    const int64_t t = now();
-    if (t - last_progress_ < 250000000) return;  // a few refreshes a second at most
-    last_progress_ = t;
-    const SearchProgress& p = search_->progress();
-    std::fprintf(stderr, "\r%lld windows, %lld numbers, %lld hits, %d found, %.1f s\033[K",
-                 static_cast<long long>(p.windows), static_cast<long long>(p.windows) * SIEVE_WINDOW_SIZE,
-                 static_cast<long long>(p.hits), p.found, static_cast<double>(t - started_) / 1e9);
-    progress_shown_ = true;
-  }
-
   Options options_;
-  QuadrupletSearch* search_ = nullptr;
   bool show_progress_;
   bool progress_shown_ = false;
   int64_t started_;
   int64_t last_progress_ = 0;
   std::string time_caption_;
   bool failed_ = false;
-  bool interrupted_ = false;
 };
 
 }  // namespace
@@ -224,11 +214,14 @@ int main(int argc, char** argv) {
 
   ConsoleFrontEnd front_end(*options);
   QuadrupletSearch search(front_end);
-  front_end.attach(search);
+  search.set_threads(options->threads);
+  search.set_window_limit(options->max_windows);
+  active_search = &search;
   search.Button1Click();
+  active_search = nullptr;
   front_end.erase_progress();
 
   if (front_end.failed()) return EXIT_ERROR;
   if (search.progress().found >= options->count) return EXIT_FOUND;
-  return front_end.interrupted() ? EXIT_INTERRUPTED : EXIT_ABORTED;
+  return interrupt_requested ? EXIT_INTERRUPTED : EXIT_ABORTED;
 }

@@ -5,6 +5,15 @@
 #include <cstdint>
 #include <string>
 
+// Counters of the active (or last) run.
+struct SearchProgress {
+  int64_t windows = 0;       // sieve windows finished, in ascending order
+  int64_t hits = 0;          // positions whose four members each have one table prime
+  int64_t fermat_tests = 0;  // Fermat tests made
+  int32_t found = 0;         // quadruplets written
+  bool table_built = false;  // the prime table is built; windows are being searched
+};
+
 class SearchFrontEnd {
  public:
   virtual ~SearchFrontEnd() = default;
@@ -24,7 +33,7 @@ class SearchFrontEnd {
   virtual int64_t counter_frequency() const = 0;  // ticks per second of counter()
   virtual int64_t counter() const = 0;            // a monotonic high-resolution counter
   virtual std::string decimal_separator() const = 0;
-  // Called once after every scanned sieve window; the console checks its abort and
-  // window limit and shows progress here. The window does nothing.
-  virtual void window_scanned() {}
+  // The run's counters, after every window finished in order and at every event
+  // pump. The console shows them; the window does not.
+  virtual void show_progress(const SearchProgress&) {}
 };

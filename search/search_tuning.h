@@ -18,3 +18,11 @@ constexpr int32_t TABLE_BLOCK_MAX_ENTRIES = 8192;
 // (in seconds), between member tests and table blocks, so that an abort is seen
 // within about a tenth of a second plus one Fermat test.
 constexpr double PUMP_INTERVAL_SECONDS = 0.1;
+
+// Thread engine. Workers take chunks of consecutive windows; a worker whose next
+// chunk does not follow its last window places its sieve anew. Chunks are sized so
+// that placing costs about this share of a chunk's work, within the bounds below
+// (small chunks keep the work past the last find and the wait at the end short).
+constexpr double CHUNK_PLACEMENT_SHARE = 0.05;
+constexpr int32_t FIRST_CHUNK_WINDOWS = 2;
+constexpr int32_t MAX_CHUNK_WINDOWS = 64;

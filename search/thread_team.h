@@ -5,5 +5,7 @@
 #include <functional>
 
 // Returns when every member has returned. The first exception any member throws is
-// rethrown once all have ended, so no thread outlives the call.
-void run_team(int count, const std::function<void(int)>& body);
+// rethrown once all have ended, so no thread outlives the call. When a thread
+// cannot be started, `abandon` is called (it must make the started members end),
+// member 0 does not run, and the failure is rethrown once the others have ended.
+void run_team(int count, const std::function<void(int)>& body, const std::function<void()>& abandon = {});

@@ -35,8 +35,7 @@ struct Outcome {
 Outcome run(ScriptedSearch& s, int64_t limit) {
   ScriptedFrontEnd& fe = s.front_end;
   fe.start = SMALL_START;
-  fe.max_windows = 1;
-  fe.windows = 0;
+  s.search.set_window_limit(1);
   fe.lines.clear();
   fe.errors.clear();
   fe.button_captions.clear();

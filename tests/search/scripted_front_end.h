@@ -18,8 +18,6 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   int32_t wanted = 1;
   std::string separator = ".";
   int64_t now = 0;  // the clock, in milliseconds
-  // The search stops after this many windows (0: no limit).
-  int64_t max_windows = 0;
   // Called at each event pump.
   std::function<void()> on_process_events;
 
@@ -30,9 +28,7 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   std::vector<std::string> start_texts_set;
   std::string time_label;
   int process_events_calls = 0;
-  int64_t windows = 0;
-
-  QuadrupletSearch* search = nullptr;
+  SearchProgress last_progress;
 
   std::string start_text() const override { return start; }
   void set_start_text(const std::string& text) override {
@@ -54,15 +50,11 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   int64_t counter_frequency() const override { return 1000; }
   int64_t counter() const override { return now; }
   std::string decimal_separator() const override { return separator; }
-  void window_scanned() override {
-    ++windows;
-    if (max_windows > 0 && windows >= max_windows) search->stop();
-  }
+  void show_progress(const SearchProgress& progress) override { last_progress = progress; }
 };
 
 // A search wired to its scripted front end.
 struct ScriptedSearch {
   ScriptedFrontEnd front_end;
   QuadrupletSearch search{front_end};
-  ScriptedSearch() { front_end.search = &search; }
 };

@@ -123,7 +123,7 @@ TEST(SearchRun, WindowsMatchThePlainSearch) {
     s.front_end.max_divisor = c.max_divisor;
     s.front_end.min_divisor = c.min_divisor;
     s.front_end.wanted = 100;
-    s.front_end.max_windows = c.windows;
+    s.search.set_window_limit(c.windows);
     s.search.Button1Click();
     const Expected e = expected_run(c.origin, c.min, c.max, 100, c.windows);
     EXPECT_EQ(s.front_end.lines, with_end_lines(e.lines));
@@ -138,7 +138,7 @@ TEST(SearchRun, WindowsMatchThePlainSearch) {
   ScriptedSearch s;
   s.front_end.start = "0999183000";
   s.front_end.wanted = 100;
-  s.front_end.max_windows = 2;
+  s.search.set_window_limit(2);
   s.search.Button1Click();
   EXPECT_EQ(std::count(s.front_end.lines.begin(), s.front_end.lines.end(), border), 1);
   // Candidates whose fourth member failed were among those scanned, and wrote nothing.
@@ -154,7 +154,7 @@ TEST(SearchRun, LongStartMatchesThePlainSearch) {
   s.front_end.min_divisor = "400";
   s.front_end.max_divisor = "1000";
   s.front_end.wanted = 100;
-  s.front_end.max_windows = 1;
+  s.search.set_window_limit(1);
   s.search.Button1Click();
   const Expected e = expected_run(origin, 400, 1000, 100, 1);
   EXPECT_EQ(s.front_end.lines, with_end_lines(e.lines));
@@ -165,7 +165,7 @@ TEST(SearchRun, StartIsMovedUpToAMultipleOfTen) {
   // 1000005711 is a quadruplet; a start on it moves to 1000005720 and passes it.
   ScriptedSearch s;
   s.front_end.start = "1000005711";
-  s.front_end.max_windows = 3;
+  s.search.set_window_limit(3);
   s.search.Button1Click();
   const Expected e = expected_run("1000005720", 3, 10000, 1, 3);
   ASSERT_EQ(e.lines.size(), 4u);
@@ -187,7 +187,7 @@ TEST(SearchRun, StartShorterThanTenCharactersIsReplaced) {
     SCOPED_TRACE(c.start);
     ScriptedSearch s;
     s.front_end.start = c.start;
-    s.front_end.max_windows = 1;
+    s.search.set_window_limit(1);
     s.search.Button1Click();
     if (c.replaced) {
       EXPECT_EQ(s.front_end.start_texts_set, std::vector<std::string>{"100000000"});
@@ -204,7 +204,7 @@ TEST(SearchRun, StartShorterThanTenCharactersIsReplaced) {
 TEST(SearchRun, NegativeStartFindsNothing) {
   ScriptedSearch s;
   s.front_end.start = "-100000000000";
-  s.front_end.max_windows = 2;
+  s.search.set_window_limit(2);
   s.search.Button1Click();
   EXPECT_EQ(s.front_end.lines, END_LINES);
   EXPECT_GT(s.search.progress().hits, 0);
@@ -229,7 +229,6 @@ TEST(SearchRun, BadFieldsEndTheRunAndTheNextPressStartsAnother) {
   ScriptedSearch s;
   for (const Case& c : cases) {
     s.front_end = {};
-    s.front_end.search = &s.search;
     s.front_end.start = c.start;
     s.front_end.max_divisor = c.max_divisor;
     s.front_end.min_divisor = c.min_divisor;
@@ -239,9 +238,8 @@ TEST(SearchRun, BadFieldsEndTheRunAndTheNextPressStartsAnother) {
     expect_idle_after_run(s);
   }
   s.front_end = {};
-  s.front_end.search = &s.search;
   s.front_end.start = "1000000000";
-  s.front_end.max_windows = 1;
+  s.search.set_window_limit(1);
   s.search.Button1Click();
   EXPECT_TRUE(s.front_end.errors.empty());
   EXPECT_EQ(s.front_end.lines, with_end_lines(expected_run("1000000000", 3, 10000, 1, 1).lines));
@@ -276,9 +274,8 @@ TEST(SearchRun, MemoryErrorsEndTheRunCleanly) {
   std::vector<std::string> messages;
   for (int64_t limit = 0; limit < 20; ++limit) {
     s.front_end = {};
-    s.front_end.search = &s.search;
     s.front_end.start = "1000000000";
-    s.front_end.max_windows = 1;
+    s.search.set_window_limit(1);
     {
       AllocLimit allocations(limit);
       s.search.Button1Click();
@@ -293,9 +290,8 @@ TEST(SearchRun, MemoryErrorsEndTheRunCleanly) {
   EXPECT_EQ(messages.back(), "build_prime_table: out of memory");
 
   s.front_end = {};
-  s.front_end.search = &s.search;
   s.front_end.start = "1000000000";
-  s.front_end.max_windows = 1;
+  s.search.set_window_limit(1);
   s.search.Button1Click();
   EXPECT_TRUE(s.front_end.errors.empty());
   EXPECT_EQ(s.front_end.lines, with_end_lines(expected_run("1000000000", 3, 10000, 1, 1).lines));

@@ -1,0 +1,82 @@
+#include "search/member_test.h"
+
+#include <algorithm>
+
+#include "mp/mp_base.h"
+#include "numth/mp_numth.h"
+
+MemberTest::MemberTest(const PrimeTable& table, DivisorRange divisors)
+    : exact_count_bits_(table.exact_count_bits()), divisors_(divisors) {}
+
+void MemberTest::set_window(const mp_int& origin, int64_t window) {
+  // origin_ := origin + window * 1,000,000, built from the 31-bit digits of the
+  // product (below 2^63).
+  const uint64_t advance = static_cast<uint64_t>(window) * SIEVE_WINDOW_SIZE;
+  mp_set(origin_, static_cast<mp_digit>(advance >> (2 * DIGIT_BIT)));
+  for (int shift = DIGIT_BIT; shift >= 0; shift -= DIGIT_BIT) {
+    mp_lshd(origin_, 1);
+    mp_add_d(origin_, static_cast<mp_digit>((advance >> shift) & MP_MASK), origin_);
+  }
+  mp_add(origin_, origin, origin_);
+  // |member| <= |origin| + 1,000,000 throughout the window.
+  counts_exact_ = std::max(mp_bitsize(origin_), 20) + 1 <= exact_count_bits_;
+}
+
+uint32_t MemberTest::table_factor_in_range(const WindowSieve& sieve, int32_t position) const {
+  // The range the small-factor search covers: a smallest divisor above the capped
+  // largest one leaves only the largest.
+  const uint32_t hi = static_cast<uint32_t>(std::min(divisors_.max_divisor, LARGEST_SMALL_DIVISOR));
+  const uint32_t lo = std::min(static_cast<uint32_t>(divisors_.min_divisor), hi);
+  const uint32_t p = sieve.small_prime(position);
+  return p >= lo && p <= hi ? p : 0;
+}
+
+MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
+                                     const std::function<bool()>& keep_going, QuadrupletTexts& texts) {
+  uint32_t f[4] = {};
+  if (counts_exact_) {
+    // Exactly one table prime divides each member, and neither 2 nor 5 does, so
+    // the small divisor of a member is its table prime when that lies in range,
+    // and the cofactor has a prime from f to 512 only when f divides it again.
+    // Both are settled for all four members before any Fermat test.
+    for (int i = 0; i < 4; ++i) {
+      f[i] = table_factor_in_range(sieve, position + MEMBER_STEPS[i]);
+      if (f[i] == 0) return Outcome::failed;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (f[i] > COFACTOR_CHECK_LIMIT) continue;
+      mp_add_d(origin_, static_cast<mp_digit>(position + MEMBER_STEPS[i]), member_);
+      int32_t r = 0;
+      mp_mod_int(member_, static_cast<int32_t>(f[i] * f[i]), r);
+      if (r == 0) return Outcome::failed;
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!keep_going()) return Outcome::stopped;
+    mp_add_d(origin_, static_cast<mp_digit>(position + MEMBER_STEPS[i]), member_);
+    if (!counts_exact_) {
+      mp_small_factor(member_, static_cast<uint32_t>(divisors_.min_divisor),
+                      static_cast<uint32_t>(divisors_.max_divisor), f[i]);
+      if (f[i] <= 1) return Outcome::failed;
+    }
+    mp_set_int(divisor_, static_cast<int32_t>(f[i]));
+    mp_div(member_, divisor_, cofactor_);
+    if (!counts_exact_ && f[i] <= COFACTOR_CHECK_LIMIT) {
+      uint32_t g = 0;
+      mp_small_factor(cofactor_, f[i], COFACTOR_CHECK_LIMIT, g);
+      if (g != 0) return Outcome::failed;
+    }
+    ++fermat_tests_;
+    if (!mp_is_psp2(cofactor_)) return Outcome::failed;
+    texts[static_cast<size_t>(i)] = entry_text(f[i]);
+  }
+  return Outcome::passed;
+}
+
+std::string MemberTest::entry_text(uint32_t f) {
+  std::string member_text;
+  std::string cofactor_text;
+  mp_decimal(member_, member_text);
+  mp_decimal(cofactor_, cofactor_text);
+  return member_text + "\r\n  = " + std::to_string(f) + " \u00B7 " + cofactor_text;
+}

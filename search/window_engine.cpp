@@ -1,0 +1,165 @@
+#include "search/window_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "search/ordered_finds.h"
+#include "search/search_tuning.h"
+#include "search/thread_team.h"
+#include "search/window_worker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What the threads of one run share, guarded by `mutex` (but for `halt`).
+struct SharedRun {
+  SharedRun(int64_t first_window, int64_t end, int workers)
+      : order(first_window), next_window(first_window), end_window(end), workers_left(workers) {}
+
+  // The next chunk [first, first + count) of windows, or count 0 when none is left.
+  void take_chunk(int64_t& first, int64_t& count) {
+    first = next_window;
+    count = chunk_windows;
+    if (end_window > 0) count = std::max<int64_t>(std::min(count, end_window - first), 0);
+    next_window += count;
+  }
+
+  // Running means of the work of one window and of one placement, and the chunk
+  // size they call for.
+  void record_window(double work_seconds, double placing_seconds) {
+    window_seconds = window_seconds == 0 ? work_seconds : 0.8 * window_seconds + 0.2 * work_seconds;
+    if (placing_seconds > 0)
+      placement_seconds = placement_seconds == 0 ? placing_seconds : 0.8 * placement_seconds + 0.2 * placing_seconds;
+    if (window_seconds > 0 && placement_seconds > 0) {
+      const double wanted = std::ceil(placement_seconds / (CHUNK_PLACEMENT_SHARE * window_seconds));
+      chunk_windows = static_cast<int32_t>(std::clamp(wanted, 1.0, double{MAX_CHUNK_WINDOWS}));
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  OrderedFinds order;
+  int64_t next_window;  // the first window no worker has taken
+  int64_t end_window;   // 0: no end
+  int32_t chunk_windows = FIRST_CHUNK_WINDOWS;
+  double window_seconds = 0;
+  double placement_seconds = 0;
+  int workers_left;
+  bool failed = false;
+  std::atomic<bool> halt{false};  // the run is over: workers leave at their next check
+};
+
+}  // namespace
+
+WindowEngine::WindowEngine(const PrimeTable& table, const mp_int& origin, DivisorRange divisors, int threads,
+                           const std::atomic<bool>& stop)
+    : table_(table), origin_(origin), divisors_(divisors), threads_(std::max(threads, 1)), stop_(stop) {}
+
+void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers& handlers) {
+  SharedRun shared(first_window, end_window, threads_);
+  auto keep_going = [&] {
+    return !shared.halt.load(std::memory_order_relaxed) && !stop_.load(std::memory_order_relaxed);
+  };
+
+  auto work = [&] {
+    WindowWorker worker(table_, origin_, divisors_);
+    QuadrupletTexts texts;
+    for (;;) {
+      int64_t first = 0;
+      int64_t count = 0;
+      {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (!keep_going()) return;
+        shared.take_chunk(first, count);
+      }
+      if (count == 0) return;
+      for (int64_t window = first; window < first + count; ++window) {
+        if (!keep_going()) return;
+        const Clock::time_point start = Clock::now();
+        const double placing = worker.count_window(window);
+        const int64_t fermat_before = worker.fermat_tests();
+        for (int32_t position : worker.hits()) {
+          hits_.fetch_add(1, std::memory_order_relaxed);
+          const MemberTest::Outcome outcome = worker.test(position, keep_going, texts);
+          if (outcome == MemberTest::Outcome::stopped) return;
+          if (outcome == MemberTest::Outcome::passed) {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.order.add_find(window, std::move(texts));
+            shared.changed.notify_all();
+          }
+        }
+        fermat_tests_.fetch_add(worker.fermat_tests() - fermat_before, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.order.finish_window(window);
+        shared.record_window(seconds_since(start) - placing, placing);
+        shared.changed.notify_all();
+      }
+    }
+  };
+
+  // On the calling thread: hands on what is ready in order, pumps while it waits.
+  auto coordinate = [&] {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    OrderedFinds::Event event;
+    Clock::time_point last_pump = Clock::now();
+    const auto pump_interval = std::chrono::duration<double>(PUMP_INTERVAL_SECONDS);
+    for (;;) {
+      bool go_on = true;
+      while (go_on && !shared.failed && shared.order.next(event)) {
+        lock.unlock();
+        go_on = event.kind == OrderedFinds::Event::Kind::find ? handlers.find(event.texts)
+                                                              : handlers.window_finished(event.window);
+        lock.lock();
+      }
+      if (!go_on || shared.failed || shared.workers_left == 0 || stop_.load()) return;
+      if (end_window > 0 && shared.order.next_window() >= end_window) return;
+      shared.changed.wait_for(lock, pump_interval);
+      if (Clock::now() - last_pump >= pump_interval) {
+        lock.unlock();
+        handlers.pump();
+        lock.lock();
+        last_pump = Clock::now();
+      }
+    }
+  };
+
+  auto abandon = [&] {
+    shared.halt = true;
+    shared.changed.notify_all();
+  };
+  run_team(threads_ + 1, [&](int t) {
+    if (t == 0) {
+      // However the coordinator leaves, the workers leave too.
+      struct Halt {
+        SharedRun& shared;
+        ~Halt() {
+          shared.halt = true;
+          shared.changed.notify_all();
+        }
+      } halt{shared};
+      coordinate();
+      return;
+    }
+    try {
+      work();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      shared.failed = true;
+      shared.halt = true;
+      --shared.workers_left;
+      shared.changed.notify_all();
+      throw;
+    }
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    --shared.workers_left;
+    shared.changed.notify_all();
+  }, abandon);
+}
