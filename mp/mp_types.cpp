@@ -1,6 +1,8 @@
 // Error state, configuration, radix tables, heap helpers and the library's start-up.
 #include "mp/mp_types.h"
 
+#include <atomic>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -42,13 +44,16 @@ void mp_set_alloc_granularity(int32_t n) {
 
 namespace {
 
-int64_t alloc_limit = -1;
+// The test seam's budget, shared by every thread: -1 is no limit.
+std::atomic<int64_t> alloc_limit{-1};
 
 // Consumes one allocation of the test seam's budget; false when it is used up.
 bool alloc_allowed() {
-  if (alloc_limit < 0) return true;
-  if (alloc_limit == 0) return false;
-  --alloc_limit;
+  int64_t left = alloc_limit.load(std::memory_order_relaxed);
+  do {
+    if (left < 0) return true;
+    if (left == 0) return false;
+  } while (!alloc_limit.compare_exchange_weak(left, left - 1, std::memory_order_relaxed));
   return true;
 }
 
