@@ -2,7 +2,6 @@
 #include "mp/mp_types.h"
 
 #include <atomic>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
