@@ -74,6 +74,14 @@ extern uint16_t mp_toom3_mul_cutoff;
 extern uint16_t mp_karatsuba_sqr_cutoff;
 extern uint16_t mp_toom3_sqr_cutoff;
 extern uint16_t mp_recdiv_cutoff;
+// Methods beyond those cutoffs, each with a cutoff of its own (digit counts).
+// Pieces of a fast product or square shorter than these are multiplied school-book
+// on 64-bit words (0: the pieces follow the cutoffs above alone).
+extern int32_t mp_basecase_mul_cutoff;
+extern int32_t mp_basecase_sqr_cutoff;
+// The Fermat test reduces by products (Montgomery reduction on a low and a full
+// product) for moduli from this many digits (INT32_MAX: word by word at every size).
+extern int32_t mp_redc_mul_cutoff;
 extern bool mp_show_plus;
 extern bool mp_uppercase;
 extern bool mp_clear_zero;
