@@ -19,7 +19,8 @@ PlainWindowSieve::PlainWindowSieve(const PrimeTable& table)
 }
 
 void PlainWindowSieve::place(int64_t window) {
-  for (int32_t i = 0; i < table_.size(); ++i) offsets_[static_cast<size_t>(i)] = offset_in_window(table_[i], window);
+  for (int32_t i = 0; i < table_.size(); ++i)
+    offsets_[static_cast<size_t>(i)] = window == 0 ? table_[i].offset : offset_in_window(table_[i], window);
   next_window_ = window;
 }
 

@@ -26,3 +26,20 @@ constexpr double PUMP_INTERVAL_SECONDS = 0.1;
 constexpr double CHUNK_PLACEMENT_SHARE = 0.05;
 constexpr int32_t FIRST_CHUNK_WINDOWS = 2;
 constexpr int32_t MAX_CHUNK_WINDOWS = 64;
+
+// Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
+// mark a window in a pattern that repeats, copied in at the cost of clearing it.
+constexpr int32_t CLASS_SIEVE_PATTERN_PRIMES = 4;
+// Primes with several marks per block are sieved block by block, so that a block's
+// cells (4 bytes each) stay in the level-2 cache while all of them pass.
+constexpr int32_t CLASS_SIEVE_BLOCK_CELLS = 1 << 15;
+// Primes above this mark a residue class of a window at most once (100,000 scan
+// steps); they wait in buckets instead of being visited every window.
+constexpr int32_t CLASS_SIEVE_BUCKET_PRIME = 100000;
+// Entries per bucket block: the blocks a window's bucket leaves partly filled (up
+// to 118) cost little memory, and a block holds enough to stream well.
+constexpr int32_t CLASS_SIEVE_BUCKET_BLOCK = 1024;
+// Placing a sieve at most this many windows ahead carries its buckets through the
+// windows skipped (each about half a counting pass) instead of placing all
+// 1.8 million primes afresh.
+constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;

@@ -25,9 +25,12 @@ struct SharedRun {
       : order(first_window), next_window(first_window), end_window(end), workers_left(workers) {}
 
   // The next chunk [first, first + count) of windows, or count 0 when none is left.
+  // Chunks grow by doubling towards the size the measurements call for, so that a
+  // short run is still shared out evenly.
   void take_chunk(int64_t& first, int64_t& count) {
     first = next_window;
-    count = chunk_windows;
+    count = std::min(chunk_windows, target_chunk_windows);
+    chunk_windows = std::min(2 * chunk_windows, MAX_CHUNK_WINDOWS);
     if (end_window > 0) count = std::max<int64_t>(std::min(count, end_window - first), 0);
     next_window += count;
   }
@@ -40,7 +43,7 @@ struct SharedRun {
       placement_seconds = placement_seconds == 0 ? placing_seconds : 0.8 * placement_seconds + 0.2 * placing_seconds;
     if (window_seconds > 0 && placement_seconds > 0) {
       const double wanted = std::ceil(placement_seconds / (CHUNK_PLACEMENT_SHARE * window_seconds));
-      chunk_windows = static_cast<int32_t>(std::clamp(wanted, 1.0, double{MAX_CHUNK_WINDOWS}));
+      target_chunk_windows = static_cast<int32_t>(std::clamp(wanted, 1.0, double{MAX_CHUNK_WINDOWS}));
     }
   }
 
@@ -49,7 +52,8 @@ struct SharedRun {
   OrderedFinds order;
   int64_t next_window;  // the first window no worker has taken
   int64_t end_window;   // 0: no end
-  int32_t chunk_windows = FIRST_CHUNK_WINDOWS;
+  int32_t chunk_windows = FIRST_CHUNK_WINDOWS;  // the size of the next chunk as it grows
+  int32_t target_chunk_windows = MAX_CHUNK_WINDOWS;
   double window_seconds = 0;
   double placement_seconds = 0;
   int workers_left;
@@ -58,6 +62,8 @@ struct SharedRun {
 };
 
 }  // namespace
+
+std::function<void(int64_t window)> window_engine_test_hook;
 
 WindowEngine::WindowEngine(const PrimeTable& table, const mp_int& origin, DivisorRange divisors, int threads,
                            const std::atomic<bool>& stop)
@@ -83,6 +89,7 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
       if (count == 0) return;
       for (int64_t window = first; window < first + count; ++window) {
         if (!keep_going()) return;
+        if (window_engine_test_hook) window_engine_test_hook(window);
         const Clock::time_point start = Clock::now();
         const double placing = worker.count_window(window);
         const int64_t fermat_before = worker.fermat_tests();

@@ -90,7 +90,8 @@ TEST(SearchRun, DefaultSearchFindsTheFirstQuadruplet) {
 
   const Expected e = expected_run(DEFAULT_START, 3, 10000, 1, 100);
   EXPECT_EQ(e.lines, quadruplet);
-  EXPECT_EQ(s.search.progress().windows, e.windows);
+  // The window of the find is left at the find: it does not count as finished.
+  EXPECT_EQ(s.search.progress().windows, e.windows - 1);
   EXPECT_EQ(s.front_end.process_events_calls, e.refreshes);
 }
 
