@@ -18,13 +18,13 @@ struct Operands {
 
 void norvane_divrem(benchmark::State& st) {
   Operands in(st);
-  Number a, b, q, r;
+  mp_number a, b, q, r;
   from_mpz(in.ga.v, a.v);
   from_mpz(in.gb.v, b.v);
   for (auto _ : st) mp_divrem(a.v, b.v, &q.v, &r.v);
   Mpz eq, er;
   mpz_tdiv_qr(eq.v, er.v, in.ga.v, in.gb.v);
-  if (!same(q.v, eq.v) || !same(r.v, er.v)) st.SkipWithError("wrong quotient or remainder");
+  if (!equals_mpz(q.v, eq.v) || !equals_mpz(r.v, er.v)) st.SkipWithError("wrong quotient or remainder");
 }
 
 void gmp_divrem(benchmark::State& st) {
@@ -35,7 +35,7 @@ void gmp_divrem(benchmark::State& st) {
 
 void cpp_int_divrem(benchmark::State& st) {
   Operands in(st);
-  Number a, b;
+  mp_number a, b;
   from_mpz(in.ga.v, a.v);
   from_mpz(in.gb.v, b.v);
   const cpp_int x = to_cpp_int(a.v), y = to_cpp_int(b.v);

@@ -21,7 +21,7 @@ void probable_prime(mpz_t n, int32_t bits) {
 void norvane_fermat(benchmark::State& st) {
   Mpz gn;
   probable_prime(gn.v, static_cast<int32_t>(st.range(0)));
-  Number n;
+  mp_number n;
   from_mpz(gn.v, n.v);
   bool prime = false;
   for (auto _ : st) prime = mp_is_psp2(n.v);
@@ -39,7 +39,7 @@ void gmp_fermat(benchmark::State& st) {
 void cpp_int_fermat(benchmark::State& st) {
   Mpz gn;
   probable_prime(gn.v, static_cast<int32_t>(st.range(0)));
-  Number a;
+  mp_number a;
   from_mpz(gn.v, a.v);
   const cpp_int n = to_cpp_int(a.v), e = n - 1, two = 2;
   cpp_int r;
@@ -69,7 +69,7 @@ void count_residues(benchmark::State& st) {
 void norvane_mod_int(benchmark::State& st) {
   Mpz ga;
   random_mpz(ga.v, static_cast<int32_t>(st.range(0)) * DIGIT_BIT, 7);
-  Number a;
+  mp_number a;
   from_mpz(ga.v, a.v);
   int64_t sum = 0;
   for (auto _ : st) {
@@ -97,7 +97,7 @@ void gmp_mod_int(benchmark::State& st) {
 void cpp_int_mod_int(benchmark::State& st) {
   Mpz ga;
   random_mpz(ga.v, static_cast<int32_t>(st.range(0)) * DIGIT_BIT, 7);
-  Number n;
+  mp_number n;
   from_mpz(ga.v, n.v);
   const cpp_int a = to_cpp_int(n.v);
   for (auto _ : st) {

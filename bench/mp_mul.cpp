@@ -19,13 +19,13 @@ struct Operands {
 
 void norvane_mul(benchmark::State& st) {
   Operands in(st);
-  Number a, b, c;
+  mp_number a, b, c;
   from_mpz(in.ga.v, a.v);
   from_mpz(in.gb.v, b.v);
   for (auto _ : st) mp_mul(a.v, b.v, c.v);
   Mpz expected;
   mpz_mul(expected.v, in.ga.v, in.gb.v);
-  if (!same(c.v, expected.v)) st.SkipWithError("wrong product");
+  if (!equals_mpz(c.v, expected.v)) st.SkipWithError("wrong product");
 }
 
 void gmp_mul(benchmark::State& st) {
@@ -36,7 +36,7 @@ void gmp_mul(benchmark::State& st) {
 
 void cpp_int_mul(benchmark::State& st) {
   Operands in(st);
-  Number a, b;
+  mp_number a, b;
   from_mpz(in.ga.v, a.v);
   from_mpz(in.gb.v, b.v);
   const cpp_int x = to_cpp_int(a.v), y = to_cpp_int(b.v);
@@ -46,12 +46,12 @@ void cpp_int_mul(benchmark::State& st) {
 
 void norvane_sqr(benchmark::State& st) {
   Operands in(st);
-  Number a, c;
+  mp_number a, c;
   from_mpz(in.ga.v, a.v);
   for (auto _ : st) mp_sqr(a.v, c.v);
   Mpz expected;
   mpz_mul(expected.v, in.ga.v, in.ga.v);
-  if (!same(c.v, expected.v)) st.SkipWithError("wrong square");
+  if (!equals_mpz(c.v, expected.v)) st.SkipWithError("wrong square");
 }
 
 void gmp_sqr(benchmark::State& st) {
@@ -62,7 +62,7 @@ void gmp_sqr(benchmark::State& st) {
 
 void cpp_int_sqr(benchmark::State& st) {
   Operands in(st);
-  Number a;
+  mp_number a;
   from_mpz(in.ga.v, a.v);
   const cpp_int x = to_cpp_int(a.v);
   cpp_int c;

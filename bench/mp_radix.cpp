@@ -26,7 +26,7 @@ std::string random_decimal(int64_t n) {
 
 void norvane_write(benchmark::State& st) {
   const std::string text = random_decimal(st.range(0));
-  Number a;
+  mp_number a;
   mp_read_decimal(a.v, text);
   std::string s;
   for (auto _ : st) mp_decimal(a.v, s);
@@ -54,11 +54,11 @@ void cpp_int_write(benchmark::State& st) {
 
 void norvane_read(benchmark::State& st) {
   const std::string text = random_decimal(st.range(0));
-  Number a;
+  mp_number a;
   for (auto _ : st) mp_read_decimal(a.v, text);
   Mpz expected;
   mpz_set_str(expected.v, text.c_str(), 10);
-  if (!same(a.v, expected.v)) st.SkipWithError("wrong number read");
+  if (!equals_mpz(a.v, expected.v)) st.SkipWithError("wrong number read");
 }
 
 void gmp_read(benchmark::State& st) {

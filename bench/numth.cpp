@@ -1,4 +1,4 @@
-// Number theory: the prime generator, the small-factor search and the Fermat test.
+// mp_number theory: the prime generator, the small-factor search and the Fermat test.
 // Rows are named "<operation>/<peer>/<size>" like the other library benchmarks. Each
 // Norvane row of an operation that GMP can also do carries the counter "vs_gmp": the
 // CPU time of Norvane divided by that of GMP on the same number, measured right after
@@ -46,7 +46,7 @@ void number_without_small_factor(mpz_t z, int decimals) {
 void small_factor_user_range(benchmark::State& st) {
   Mpz z;
   number_without_small_factor(z.v, static_cast<int>(st.range(0)));
-  Number a;
+  mp_number a;
   from_mpz(z.v, a.v);
   std::vector<unsigned long> primes;
   for (unsigned long p = 3; p <= 10000; p += 2)
@@ -71,7 +71,7 @@ void fermat(benchmark::State& st) {
   mpz_setbit(n.v, 0);
   mpz_sub_ui(e.v, n.v, 1);
   mpz_set_ui(two.v, 2);
-  Number a;
+  mp_number a;
   from_mpz(n.v, a.v);
   bool result = false;
   run_with_gmp_ratio(

@@ -1,6 +1,6 @@
-// Operands shared by Norvane and its benchmark peers, GMP and Boost's cpp_int:
-// one random number, made by GMP and carried digit for digit into the other two,
-// and the registration of side-by-side benchmarks named "<operation>/<peer>/<size>".
+// What the benchmarks share beside the test support: operands carried into Boost's
+// cpp_int, the registration of side-by-side benchmarks named
+// "<operation>/<peer>/<size>", and CPU-time ratios to GMP.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,50 +12,16 @@
 #include <string>
 
 #include "mp/mp_base.h"
+#include "mp/mp_number.h"
 #include "tests/support/mp_gmp.h"
+#include "tests/support/operands.h"
 
 using boost::multiprecision::cpp_int;
-
-// A Norvane number released with its scope.
-struct Number {
-  mp_int v{};
-  Number() { mp_init(v); }
-  ~Number() { mp_clear(v); }
-  Number(const Number&) = delete;
-  Number& operator=(const Number&) = delete;
-};
-
-// A GMP number released with its scope.
-struct Mpz {
-  mpz_t v;
-  Mpz() { mpz_init(v); }
-  ~Mpz() { mpz_clear(v); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-};
-
-// z := a random number of exactly `bits` bits; the same seed gives the same number.
-inline void random_mpz(mpz_t z, int32_t bits, unsigned long seed) {
-  gmp_randstate_t state;
-  gmp_randinit_mt(state);
-  gmp_randseed_ui(state, seed);
-  mpz_urandomb(z, state, static_cast<mp_bitcnt_t>(bits));
-  mpz_setbit(z, static_cast<mp_bitcnt_t>(bits - 1));
-  gmp_randclear(state);
-}
 
 inline cpp_int to_cpp_int(const mp_int& a) {
   cpp_int c;
   import_bits(c, a.pdigits, a.pdigits + a.used, DIGIT_BIT, false);
   return a.sign ? cpp_int(-c) : c;
-}
-
-// True when a and z hold the same value: the check that a Norvane result is right
-// before its time is reported.
-inline bool same(const mp_int& a, const mpz_t z) {
-  Mpz t;
-  to_mpz(a, t.v);
-  return mpz_cmp(t.v, z) == 0;
 }
 
 // Registers one benchmark "<operation>/<peer>/<size>". Peers of one size are

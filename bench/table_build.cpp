@@ -58,7 +58,7 @@ const std::vector<int32_t>& table_primes() {
   static const std::vector<int32_t> primes = [] {
     SilentFrontEnd front_end;
     QuadrupletSearch search(front_end);
-    Number origin;
+    mp_number origin;
     mp_set(origin.v, 10);
     search.build_prime_table(origin.v);
     std::vector<int32_t> p(TABLE_PRIMES);
@@ -72,7 +72,7 @@ void norvane_table_build(benchmark::State& st) {
   const int decimals = static_cast<int>(st.range(0));
   Mpz start;
   start_number(start.v, decimals);
-  Number origin;
+  mp_number origin;
   from_mpz(start.v, origin.v);
   SilentFrontEnd front_end;
   QuadrupletSearch search(front_end);

@@ -75,7 +75,7 @@ class Machine {
   void expect_error(const Action& action, const char* message);
 
   int32_t bits(int i) const { return static_cast<int32_t>(mpz_sizeinbase(z_[i], 2)); }
-  bool is_zero(int i) const { return mpz_sgn(z_[i].z) == 0; }
+  bool is_zero(int i) const { return mpz_sgn(z_[i].v) == 0; }
 
   void load(Program& in, int d);
   void divrem(Program& in, int a, int b, int q, int r);
@@ -89,7 +89,7 @@ class Machine {
   void fermat(Program& in, int a);
   void small_factor(Program& in, int a);
 
-  Num r_[REGISTERS];
+  mp_number r_[REGISTERS];
   Mpz z_[REGISTERS];
   std::string op_;
   int psp2_runs_ = 0;
@@ -223,7 +223,7 @@ void Machine::mod_int(Program& in, int a) {
   Mpz mm, want;
   mpz_set_si(mm, m);
   mpz_fdiv_r(want, z_[a], mm);
-  if (mpz_cmp_si(want.z, got) != 0) fail(op_ + ": got " + std::to_string(got) + ", expected " + mpz_text(want));
+  if (mpz_cmp_si(want.v, got) != 0) fail(op_ + ": got " + std::to_string(got) + ", expected " + mpz_text(want));
 }
 
 void Machine::shift_left(Program& in, int a, int d) {
@@ -277,7 +277,7 @@ void Machine::shift_right(Program& in, int a, int d, int r) {
       return;
     default:
       op_ = "mp_mod_2k" + args + ")";
-      if (mpz_sgn(z_[a].z) < 0 && b > LIMIT_BITS) return;  // 2^b - |a mod 2^b| would be too long
+      if (mpz_sgn(z_[a].v) < 0 && b > LIMIT_BITS) return;  // 2^b - |a mod 2^b| would be too long
       mp_mod_2k(r_[a], b, r_[d]);
       mpz_fdiv_r_2exp(z_[d], z_[a], k);
   }
@@ -298,7 +298,7 @@ void Machine::set_bit(Program& in, int d) {
     return;
   }
   mp_setbit(r_[d], n);
-  const bool negative = mpz_sgn(z_[d].z) < 0;
+  const bool negative = mpz_sgn(z_[d].v) < 0;
   mpz_abs(z_[d], z_[d]);
   mpz_setbit(z_[d], static_cast<mp_bitcnt_t>(n));
   if (negative) mpz_neg(z_[d], z_[d]);
@@ -396,14 +396,14 @@ void Machine::montgomery(int a, int b) {
   op_ = "montgomery(|r" + std::to_string(a) + "|, |r" + std::to_string(b) + "|)";
   Mpz n;
   mpz_abs(n, z_[a]);
-  Num nn;
+  mp_number nn;
   from_mpz(n, nn);
   mp_digit rho = 0;
-  if (mpz_even_p(n.z)) {
+  if (mpz_even_p(n.v)) {
     expect_error<MPXBadArg>([&] { mp_montgomery_setup(nn, rho); }, "mp_montgomery_setup: n is even");
     return;
   }
-  if (mpz_cmp_ui(n.z, 1) == 0) return;
+  if (mpz_cmp_ui(n.v, 1) == 0) return;
   mp_montgomery_setup(nn, rho);
   if (((static_cast<uint64_t>(nn.v.pdigits[0]) * rho + 1) & MP_MASK) != 0 || rho > MP_MASK)
     fail(op_ + ": rho " + std::to_string(rho) + " is not -1/n mod 2^31");
@@ -412,7 +412,7 @@ void Machine::montgomery(int a, int b) {
   Mpz big_r, norm;
   mpz_setbit(big_r, r_bits);
   mpz_mod(norm, big_r, n);
-  Num got_norm;
+  mp_number got_norm;
   mp_montgomery_calcnorm(got_norm, nn);
   check_value(got_norm, norm, op_ + ": calcnorm");
 
@@ -420,7 +420,7 @@ void Machine::montgomery(int a, int b) {
   mpz_mul(bound, n, big_r);
   mpz_abs(x, z_[b]);
   mpz_mod(x, x, bound);
-  Num xx;
+  mp_number xx;
   from_mpz(x, xx);
   mp_montgomery_reduce(xx, nn, rho);
   mpz_invert(inverse, big_r, n);
@@ -434,7 +434,7 @@ void Machine::fermat(Program& in, int a) {
   ++psp2_runs_;
   Mpz n;
   mpz_tdiv_r_2exp(n, z_[a], PSP2_BITS - in.u16() % 1024);
-  Num nn;
+  mp_number nn;
   from_mpz(n, nn);
   op_ = "mp_is_psp2(" + mpz_text(n) + ")";
   const bool got = mp_is_psp2(nn);

@@ -65,7 +65,7 @@ std::string expected_text(mpz_srcptr z, int radix, bool plus, bool upper) {
 void check_writers(const mp_int& a, int radix, bool plus, bool upper, int truncate_byte) {
   Mpz z;
   to_mpz(a, z);
-  const int sign = mpz_sgn(z.z);
+  const int sign = mpz_sgn(z.v);
   const std::string want = expected_text(z, radix, plus, upper);
   const std::string context = "writing " + mpz_text(z) + " radix " + std::to_string(radix) + (plus ? " plus" : "");
   const auto r = static_cast<uint16_t>(radix);
@@ -119,7 +119,7 @@ void check_writers(const mp_int& a, int radix, bool plus, bool upper, int trunca
     if (dc != want) fail(context + ": s_mp_radix_astr_dc wrote '" + dc + "', expected '" + want + "'");
   }
 
-  Num back;
+  mp_number back;
   mp_read_radix(back, s.c_str(), r);
   check_value(back, z, context + ": read back");
 }
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int truncate_byte = data[2 + stop_len];
   const std::string text(reinterpret_cast<const char*>(data) + 3 + stop_len, size - 3 - stop_len);
 
-  Num a;
+  mp_number a;
   if (!read_and_compare(a, text, radix, sign_allowed, stopset)) return 0;
   mp_uppercase = upper;
   check_writers(a, radix, plus, upper, truncate_byte);

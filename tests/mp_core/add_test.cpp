@@ -26,7 +26,7 @@ void check_binary(const char* name, MpBinary op, GmpBinary gmp, const std::vecto
       Big want;
       gmp(want.get(), x, y);
       N a(x), b(y);
-      Num z;
+      mp_number z;
       dirty(z, static_cast<int>((i + j) % 24));
       op(a, b, z);
       ASSERT_TRUE(same_value(z, want)) << name << "(" << x.text() << ", " << y.text() << ")";
@@ -54,7 +54,7 @@ void check_digit_op(const char* name, MpDigitOp op, GmpDigitOp gmp, const std::v
       Big want;
       gmp(want.get(), x, d);
       N a(x);
-      Num z;
+      mp_number z;
       dirty(z, static_cast<int>((i + d) % 24));
       op(a, d, z);
       ASSERT_TRUE(same_value(z, want)) << name << "(" << x.text() << ", " << d << ")";
@@ -90,12 +90,12 @@ TEST_F(AddSub, MagnitudeWorkers) {
   for (const Big& x : pool_)
     for (const Big& y : pool_) {
       Big want;
-      Num z;
+      mp_number z;
       gmp_abs_add(want.get(), x, y);
       s_mp_add(N(x), N(y), z);
       ASSERT_TRUE(same_value(z, want)) << "s_mp_add(" << x.text() << ", " << y.text() << ")";
       if (mpz_cmpabs(x, y) < 0) continue;
-      Num d;
+      mp_number d;
       Big ax, ay;
       mpz_abs(ax.get(), x);
       mpz_abs(ay.get(), y);
@@ -138,7 +138,7 @@ TEST_F(AddSub, DivideByDigit) {
       mpz_tdiv_r_ui(r.get(), ax, d);
       mp_digit want_r = static_cast<mp_digit>(mpz_get_ui(r));
       N a(x);
-      Num z;
+      mp_number z;
       dirty(z, 7);
       mp_digit got_r = 0xDEADBEEF;
       s_mp_div_d(a, d, &z, got_r);
@@ -181,7 +181,7 @@ TEST_F(AddSub, ModPowerOfTwo) {
       Big want;  // from 0 to 2^k - 1
       if (k > 0) mpz_fdiv_r_2exp(want.get(), x, static_cast<mp_bitcnt_t>(k));
       N a(x);
-      Num r;
+      mp_number r;
       dirty(r, k % 24);
       mp_mod_2k(a, k, r);
       ASSERT_TRUE(same_value(r, want)) << "mp_mod_2k(" << x.text() << ", " << k << ")";
@@ -205,7 +205,7 @@ TEST(AddSubExamples, WorkersKeepTheCallersSign) {
       {"s_mp_sub to zero", s_mp_sub, 5, -5, 0},
   };
   for (const Row& r : rows) {
-    Num z;
+    mp_number z;
     dirty(z, 3);  // negative
     r.op(N(r.a), N(r.b), z);
     EXPECT_TRUE(same_value(z, r.want)) << r.what;
@@ -239,7 +239,7 @@ TEST(AddSubExamples, Table) {
       {"mp_mod_2k(-5, 100)", [](mp_int& z) { mp_mod_2k(N(-5), 100, z); }, pow2(100, -5)},
   };
   for (const Row& r : rows) {
-    Num z;
+    mp_number z;
     r.run(z);
     EXPECT_TRUE(same_value(z, r.want)) << r.what;  // well_formed: a zero has sign 0
   }

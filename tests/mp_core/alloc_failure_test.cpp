@@ -122,7 +122,7 @@ struct TemporaryCase {
 void run_temporary_cases(const std::vector<TemporaryCase>& cases) {
   for (const TemporaryCase& c : cases) {
     N a(-pow2(3000, 12345));
-    Num q, rem;
+    mp_number q, rem;
     mp_grow(rem, 200);
     Snapshot sq(q), sr(rem);
     {

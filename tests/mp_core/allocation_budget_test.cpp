@@ -47,7 +47,7 @@ TEST(AllocationBudget, RoutinesWithinTheirBudget) {
   };
   for (const Row& r : rows) {
     N a(x), b(y);
-    Num z;
+    mp_number z;
     mp_grow(z, 100);  // room for every result except that of the long shift
     Big want;
     r.want(want.get(), x, y);

@@ -16,41 +16,6 @@ Big pow2(unsigned long k, long d) {
   return r;
 }
 
-Snapshot::Snapshot(const mp_int& a) : record(a) {
-  if (a.pdigits && a.alloc > 0) digits.assign(a.pdigits, a.pdigits + a.alloc);
-}
-
-::testing::AssertionResult unchanged(const mp_int& a, const Snapshot& s) {
-  const mp_int& r = s.record;
-  if (a.pdigits != r.pdigits || a.alloc != r.alloc || a.used != r.used || a.sign != r.sign ||
-      a.magic != r.magic)
-    return ::testing::AssertionFailure()
-           << "fields changed: pdigits " << (a.pdigits != r.pdigits ? "moved" : "same") << ", alloc "
-           << r.alloc << "->" << a.alloc << ", used " << r.used << "->" << a.used << ", sign " << r.sign
-           << "->" << a.sign << ", magic " << r.magic << "->" << a.magic;
-  for (size_t i = 0; i < s.digits.size(); ++i)
-    if (a.pdigits[i] != s.digits[i])
-      return ::testing::AssertionFailure() << "digit " << i << " changed";
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult raises(const std::function<void()>& f, const std::type_info& cls,
-                                  const std::string& message) {
-  try {
-    f();
-  } catch (const MPXError& e) {
-    if (typeid(e) != cls)
-      return ::testing::AssertionFailure() << "raised " << typeid(e).name() << " instead of " << cls.name()
-                                           << " (\"" << e.what() << "\")";
-    if (e.what() != message)
-      return ::testing::AssertionFailure() << "message \"" << e.what() << "\" instead of \"" << message << "\"";
-    return ::testing::AssertionSuccess();
-  } catch (const std::exception& e) {
-    return ::testing::AssertionFailure() << "not an MPXError: " << typeid(e).name() << " \"" << e.what() << "\"";
-  }
-  return ::testing::AssertionFailure() << "nothing raised, expected \"" << message << "\"";
-}
-
 std::vector<Big> boundary_values(int max_k) {
   std::vector<Big> v = {0, 1, 2, 3, 5, 7, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFE};
   for (int k = 1; k <= max_k; ++k)

@@ -1,10 +1,8 @@
 // Helpers shared by the core tests: copyable GMP values for tables, numbers built
-// from them, record snapshots, exception checks and the operand pools.
+// from them and the operand pools.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "tests/support/gmp_oracle.h"
@@ -38,7 +36,7 @@ Big pow2(unsigned long k, long d = 0);
 // A number holding a table value for the length of one expression:
 // mp_add(N(5), N(-5), z).
 struct N {
-  Num n;
+  mp_number n;
   N(const Big& v) { from_mpz(v, n); }  // NOLINT: implicit
   operator const mp_int&() const { return n; }
   operator mp_int&() { return n; }
@@ -47,27 +45,6 @@ struct N {
 
 // Loads z into the initialised number a.
 inline void load(mp_int& a, mpz_srcptr z) { from_mpz(z, a); }
-
-// All five fields and the whole digit array of a record.
-struct Snapshot {
-  explicit Snapshot(const mp_int& a);
-  mp_int record;
-  std::vector<mp_digit> digits;
-};
-// a still has exactly the fields and digits of s.
-::testing::AssertionResult unchanged(const mp_int& a, const Snapshot& s);
-
-// f raises an exception of exactly class `cls` with exactly `message`, caught as MPXError.
-::testing::AssertionResult raises(const std::function<void()>& f, const std::type_info& cls,
-                                  const std::string& message);
-
-// Sets mp_error for the life of the guard and clears it afterwards.
-struct ErrorState {
-  ErrorState() { mp_set_error(1); }
-  ~ErrorState() { mp_set_error(0); }
-  ErrorState(const ErrorState&) = delete;
-  ErrorState& operator=(const ErrorState&) = delete;
-};
 
 // Zero, small values, values around half and whole digits, 2^(31k) - 1, 2^(31k) and
 // 2^(31k) + 1 for k = 1..max_k, and every digit 0x7FFFFFFF; each with both signs.

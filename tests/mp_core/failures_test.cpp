@@ -20,13 +20,13 @@ TEST(Failures, ClassAndMessage) {
        "mp_init_size"},
       {"mp_init_size2", [] { mp_int a{}, b{}; mp_init_size2(a, b, MP_MAXDIGITS + 1); },
        typeid(MPXMaxDigits), "mp_init_size2"},
-      {"mp_grow", [] { Num a; mp_grow(a, MP_MAXDIGITS + 1); }, typeid(MPXMaxDigits), "mp_grow"},
-      {"mp_grow by INT32_MAX", [] { Num a; mp_grow(a, INT32_MAX); }, typeid(MPXMaxDigits), "mp_grow"},
-      {"mp_set into a released record", [] { Num a; mp_clear(a); mp_set(a, 5); }, typeid(MPXNotInit),
+      {"mp_grow", [] { mp_number a; mp_grow(a, MP_MAXDIGITS + 1); }, typeid(MPXMaxDigits), "mp_grow"},
+      {"mp_grow by INT32_MAX", [] { mp_number a; mp_grow(a, INT32_MAX); }, typeid(MPXMaxDigits), "mp_grow"},
+      {"mp_set into a released record", [] { mp_number a; mp_clear(a); mp_set(a, 5); }, typeid(MPXNotInit),
        "mp_set"},
-      {"mp_set_int into a released record", [] { Num a; mp_clear(a); mp_set_int(a, -5); },
+      {"mp_set_int into a released record", [] { mp_number a; mp_clear(a); mp_set_int(a, -5); },
        typeid(MPXNotInit), "mp_set"},
-      {"s_mp_div_d", [] { mp_digit r; Num q; s_mp_div_d(N(7), 0, &q, r); }, typeid(MPXRange),
+      {"s_mp_div_d", [] { mp_digit r; mp_number q; s_mp_div_d(N(7), 0, &q, r); }, typeid(MPXRange),
        "s_mp_div_d: b=0"},
       {"s_mp_div_d without quotient", [] { mp_digit r; s_mp_div_d(N(0), 0, nullptr, r); },
        typeid(MPXRange), "s_mp_div_d: b=0"},
@@ -35,21 +35,21 @@ TEST(Failures, ClassAndMessage) {
       {"mp_mod_int", [] { int32_t r; mp_mod_int(N(pow2(100)), 0, r); }, typeid(MPXRange),
        "s_mp_mod_int: b=0"},
       {"mp_lshd", [] { N a(5); mp_lshd(a, MP_MAXDIGITS); }, typeid(MPXMaxDigits), "mp_lshd"},
-      {"mp_lshd2", [] { Num b; mp_lshd2(N(5), b, MP_MAXDIGITS); }, typeid(MPXMaxDigits), "mp_lshd2"},
+      {"mp_lshd2", [] { mp_number b; mp_lshd2(N(5), b, MP_MAXDIGITS); }, typeid(MPXMaxDigits), "mp_lshd2"},
       {"mp_lshd by INT32_MAX", [] { N a(5); mp_lshd(a, INT32_MAX); }, typeid(MPXMaxDigits), "mp_lshd"},
-      {"mp_lshd2 by INT32_MAX", [] { Num b; mp_lshd2(N(5), b, INT32_MAX); }, typeid(MPXMaxDigits),
+      {"mp_lshd2 by INT32_MAX", [] { mp_number b; mp_lshd2(N(5), b, INT32_MAX); }, typeid(MPXMaxDigits),
        "mp_lshd2"},
-      {"mp_setbit below 0", [] { Num a; mp_setbit(a, -1); }, typeid(MPXRange),
+      {"mp_setbit below 0", [] { mp_number a; mp_setbit(a, -1); }, typeid(MPXRange),
        "mp_setbit: (n<0) or (n>MP_MAXBIT)"},
-      {"mp_setbit above MP_MAXBIT", [] { Num a; mp_setbit(a, MP_MAXBIT + 1); }, typeid(MPXRange),
+      {"mp_setbit above MP_MAXBIT", [] { mp_number a; mp_setbit(a, MP_MAXBIT + 1); }, typeid(MPXRange),
        "mp_setbit: (n<0) or (n>MP_MAXBIT)"},
-      {"mp_setbit at MP_MAXBIT", [] { Num a; mp_setbit(a, MP_MAXBIT); }, typeid(MPXMaxDigits),
+      {"mp_setbit at MP_MAXBIT", [] { mp_number a; mp_setbit(a, MP_MAXBIT); }, typeid(MPXMaxDigits),
        "mp_grow"},
       {"mp_set_pow2 above MP_MAXBIT", [] { N a(9); mp_set_pow2(a, MP_MAXBIT + 1); }, typeid(MPXRange),
        "mp_setbit: (n<0) or (n>MP_MAXBIT)"},
-      {"mp_shl above MP_MAXBIT", [] { Num z; mp_shl(N(1), MP_MAXBIT + 1, z); }, typeid(MPXRange),
+      {"mp_shl above MP_MAXBIT", [] { mp_number z; mp_shl(N(1), MP_MAXBIT + 1, z); }, typeid(MPXRange),
        "mp_shl: b>MP_MAXBIT"},
-      {"mp_shl at MP_MAXBIT", [] { Num z; mp_shl(N(1), MP_MAXBIT, z); }, typeid(MPXMaxDigits),
+      {"mp_shl at MP_MAXBIT", [] { mp_number z; mp_shl(N(1), MP_MAXBIT, z); }, typeid(MPXMaxDigits),
        "mp_grow"},
   };
   for (const Failure& f : table) EXPECT_TRUE(raises(f.run, f.cls, f.message)) << f.what;
@@ -63,7 +63,7 @@ TEST(Failures, WhatSurvives) {
     EXPECT_TRUE(same_value(a, Big(0)));
   }
   {  // mp_shl leaves the copy of a in z
-    Num z;
+    mp_number z;
     EXPECT_THROW(mp_shl(N(-77), MP_MAXBIT + 1, z), MPXRange);
     EXPECT_TRUE(same_value(z, Big(-77)));
   }
@@ -83,7 +83,7 @@ TEST(Failures, WhatSurvives) {
     EXPECT_TRUE(unchanged(b, sb));
   }
   {  // a zero shifts by any amount without a range error; mp_shr never raises
-    Num z;
+    mp_number z;
     mp_shl(N(0), MP_MAXBIT + 1, z);
     EXPECT_TRUE(same_value(z, Big(0)));
     mp_shr(N(-5), MP_MAXBIT + 1, z);
@@ -93,7 +93,7 @@ TEST(Failures, WhatSurvives) {
 }
 
 TEST(Failures, SubtractionAssertion) {
-  Num z;
+  mp_number z;
   try {
     s_mp_sub(N(3), N(-5), z);
     ADD_FAILURE() << "no assertion";

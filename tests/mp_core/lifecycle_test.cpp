@@ -34,7 +34,7 @@ TEST(Lifecycle, InitSizes) {
     EXPECT_TRUE(fresh_zero(b, r.alloc)) << "mp_init_size2 " << r.n;
     mp_clear2(a, b);
   }
-  Num d;
+  mp_number d;
   EXPECT_TRUE(fresh_zero(d, 16)) << "mp_init";
 }
 
@@ -134,13 +134,13 @@ TEST(Lifecycle, SetAndSetInt) {
       {"mp_set_int INT32_MIN", [](mp_int& a) { mp_set_int(a, INT32_MIN); }, INT32_MIN},
   };
   for (const Row& r : rows) {
-    Num a;
+    mp_number a;
     dirty(a, 20);  // the old value goes completely
     r.run(a);
     EXPECT_TRUE(same_value(a, r.want)) << r.what;
   }
   // Setting zero into a released record needs no array.
-  Num a;
+  mp_number a;
   mp_clear(a);
   mp_set(a, 0);
   mp_set_int(a, 0);
@@ -149,7 +149,7 @@ TEST(Lifecycle, SetAndSetInt) {
 }
 
 TEST(Lifecycle, ClampAndZero) {
-  Num a;
+  mp_number a;
   mp_grow(a, 5);
   a.v.pdigits[0] = 9;
   a.v.used = 4;  // three leading zero digits
@@ -178,7 +178,7 @@ TEST(Lifecycle, CopyExchAbs) {
     const Big& x = pool[i];
     const Big& y = pool[(i * 7 + 3) % pool.size()];
     N a(x), b(y);
-    Num c;
+    mp_number c;
     dirty(c, 1 + static_cast<int>(i % 40));
     mp_copy(a, c);
     ASSERT_TRUE(same_value(c, x)) << "mp_copy " << x.text();

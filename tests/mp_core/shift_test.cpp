@@ -48,7 +48,7 @@ TEST_F(Shifts, DigitShifts) {
       mp_rshd(a, cnt);
       ASSERT_TRUE(same_value(a, down)) << "mp_rshd(" << x.text() << ", " << cnt << ")";
       load(a, x);
-      Num b;
+      mp_number b;
       dirty(b, cnt + 5);
       mp_lshd2(a, b, cnt);
       ASSERT_TRUE(same_value(b, up)) << "mp_lshd2(" << x.text() << ", " << cnt << ")";
@@ -64,7 +64,7 @@ TEST_F(Shifts, BitShifts) {
     for (int32_t k : bits_) {
       Big up = shifted_left(x, k), down = shifted_right(x, k);
       N a(x);
-      Num z;
+      mp_number z;
       dirty(z, static_cast<int>(i % 24));
       mp_shl(a, k, z);
       ASSERT_TRUE(same_value(z, up)) << "mp_shl(" << x.text() << ", " << k << ")";
@@ -92,7 +92,7 @@ TEST_F(Shifts, DoubleAndHalve) {
     mp_div_2(a);
     ASSERT_TRUE(same_value(a, half)) << "mp_div_2 " << x.text();
     load(a, x);
-    Num b;
+    mp_number b;
     dirty(b, static_cast<int>(i % 24));
     mp_shl1(a, b);
     ASSERT_TRUE(same_value(b, twice)) << "mp_shl1 " << x.text();
@@ -111,7 +111,7 @@ TEST_F(Shifts, DivideAndReduceByPowerOfTwo) {
     for (int32_t k : ks) {
       Big q = k > 0 ? shifted_right(x, k) : x, r = low_bits(x, k);
       N a(x);
-      Num zq, zr;
+      mp_number zq, zr;
       dirty(zq, static_cast<int>(i % 24));
       dirty(zr, static_cast<int>(i % 13));
       mp_div_2k(a, k, zq, &zr);
@@ -161,7 +161,7 @@ TEST_F(Shifts, SingleBits) {
     }
   }
   for (int32_t k : {0, 1, 30, 31, 62, 100, 495, 496, 2000}) {
-    Num a;
+    mp_number a;
     dirty(a, 20);
     mp_set_pow2(a, k);
     ASSERT_TRUE(same_value(a, pow2(static_cast<unsigned long>(k)))) << "mp_set_pow2 " << k;

@@ -74,7 +74,7 @@ TEST(Types, AllocGranularity) {
   }
   // Sizes follow the granularity in force.
   mp_set_alloc_granularity(8);
-  Num a;
+  mp_number a;
   EXPECT_EQ(a.v.alloc, 8);
   mp_grow(a, 17);  // (17 div 8 + 2) * 8
   EXPECT_EQ(a.v.alloc, 32);

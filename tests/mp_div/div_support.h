@@ -4,8 +4,6 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "tests/support/gmp_oracle.h"
 
 // a := v.
@@ -27,24 +25,3 @@ inline void exact_bits(Operands& ops, mpz_ptr z, unsigned long bits, bool ones) 
   mpz_fdiv_r_2exp(z, z, bits - 1);
   mpz_setbit(z, bits - 1);
 }
-
-// Runs f, which must raise MPXRange with exactly `message`.
-template <typename F>
-::testing::AssertionResult raises_range(F f, const std::string& message) {
-  try {
-    f();
-  } catch (const MPXRange& e) {
-    if (e.what() == message) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "message \"" << e.what() << "\"";
-  } catch (const std::exception& e) {
-    return ::testing::AssertionFailure() << "other exception \"" << e.what() << "\"";
-  }
-  return ::testing::AssertionFailure() << "nothing raised";
-}
-
-// Lowers mp_recdiv_cutoff for one test, restoring it on exit.
-struct RecdivCutoff {
-  uint16_t saved = mp_recdiv_cutoff;
-  explicit RecdivCutoff(uint16_t value) { mp_recdiv_cutoff = value; }
-  ~RecdivCutoff() { mp_recdiv_cutoff = saved; }
-};

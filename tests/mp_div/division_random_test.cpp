@@ -19,7 +19,7 @@ void check_all_routines(mpz_srcptr za, mpz_srcptr zb, bool large = false) {
   Mpz zq, zr, zm;
   mpz_tdiv_qr(zq, zr, za, zb);
   mpz_fdiv_r(zm, za, zb);
-  Num a, b, q, r, m, rfloor;
+  mp_number a, b, q, r, m, rfloor;
   from_mpz(za, a);
   from_mpz(zb, b);
   mp_divrem(a, b, &q, &r);
@@ -101,7 +101,7 @@ TEST(LongDivisionRandom, DirectCallsAgainstGmp) {
       ops.any(za, adigits, true);
       ops.any(zb, bdigits, true);
       mpz_tdiv_qr(zq, zr, za, zb);
-      Num a, b, q, r, qonly, ronly;
+      mp_number a, b, q, r, qonly, ronly;
       from_mpz(za, a);
       from_mpz(zb, b);
       s_mp_div(a, b, &q, &r);

@@ -24,7 +24,7 @@ const SignCase kSignCases[] = {
 TEST(DivisionSigns, TruncatingQuotientAndRemainderFlooredMod) {
   for (const SignCase& c : kSignCases) {
     SCOPED_TRACE(::testing::Message() << c.a << " / " << c.b);
-    Num a, b, q, r, m, qonly, rfloor;
+    mp_number a, b, q, r, m, qonly, rfloor;
     set_si(a, c.a);
     set_si(b, c.b);
     Mpz q_want, r_want, mod_want;
@@ -56,7 +56,7 @@ TEST(DivisionSigns, MultiDigitSignsFollowTheSameRules) {
     for (int signs = 0; signs < 4; ++signs) {
       if (signs & 1) mpz_neg(za, za);
       if (signs & 2) mpz_neg(zb, zb);
-      Num a, b, q, r, m;
+      mp_number a, b, q, r, m;
       from_mpz(za, a);
       from_mpz(zb, b);
       mp_divrem(a, b, &q, &r);
@@ -73,23 +73,23 @@ TEST(DivisionSigns, MultiDigitSignsFollowTheSameRules) {
 }
 
 TEST(DivisionErrors, ZeroDivisorMessageDependsOnThePath) {
-  Num a, zero, q, r;
+  mp_number a, zero, q, r;
   set_si(a, 12345);
   Mpz zr;
   mpz_set_si(zr, 77);
 
   from_mpz(zr, q);
   from_mpz(zr, r);
-  EXPECT_TRUE(raises_range([&] { mp_divrem(a, zero, &q, &r); }, "mp_divrem: b=0"));
-  EXPECT_TRUE(raises_range([&] { mp_div(a, zero, q); }, "mp_divrem: b=0"));
+  EXPECT_TRUE(raises([&] { mp_divrem(a, zero, &q, &r); }, typeid(MPXRange), "mp_divrem: b=0"));
+  EXPECT_TRUE(raises([&] { mp_div(a, zero, q); }, typeid(MPXRange), "mp_divrem: b=0"));
   EXPECT_TRUE(same_value(q, zr)) << "nothing is written";
   EXPECT_TRUE(same_value(r, zr)) << "nothing is written";
 
-  EXPECT_TRUE(raises_range([&] { mp_divrem(a, zero, nullptr, &r); }, "s_mp_mod_int: b=0"));
-  EXPECT_TRUE(raises_range([&] { mp_mod(a, zero, r); }, "s_mp_mod_int: b=0"));
-  EXPECT_TRUE(raises_range([&] { s_mp_divrem(a, zero, &q, &r); }, "s_mp_div_d: b=0"));
-  EXPECT_TRUE(raises_range([&] { s_mp_div(a, zero, &q, &r); }, "s_mp_div_d: b=0"));
-  EXPECT_TRUE(raises_range([&] { s_mp_div(zero, zero, &q, nullptr); }, "s_mp_div_d: b=0"));
+  EXPECT_TRUE(raises([&] { mp_divrem(a, zero, nullptr, &r); }, typeid(MPXRange), "s_mp_mod_int: b=0"));
+  EXPECT_TRUE(raises([&] { mp_mod(a, zero, r); }, typeid(MPXRange), "s_mp_mod_int: b=0"));
+  EXPECT_TRUE(raises([&] { s_mp_divrem(a, zero, &q, &r); }, typeid(MPXRange), "s_mp_div_d: b=0"));
+  EXPECT_TRUE(raises([&] { s_mp_div(a, zero, &q, &r); }, typeid(MPXRange), "s_mp_div_d: b=0"));
+  EXPECT_TRUE(raises([&] { s_mp_div(zero, zero, &q, nullptr); }, typeid(MPXRange), "s_mp_div_d: b=0"));
   mp_divrem(a, zero, nullptr, nullptr);  // nothing wanted, nothing raised
 }
 
@@ -107,7 +107,7 @@ TEST(DivisionAliasing, OutputsMayBeTheInputs) {
 
     auto check = [&](auto divide, mpz_srcptr want, const char* what) {
       for (int into = 0; into < 2; ++into) {
-        Num a, b;
+        mp_number a, b;
         from_mpz(za, a);
         from_mpz(zb, b);
         mp_int& out = into == 0 ? a.v : b.v;
@@ -128,7 +128,7 @@ TEST(DivisionAliasing, OutputsMayBeTheInputs) {
 
     // Both outputs onto the inputs: q into a and r into b, and the other way round.
     for (int order = 0; order < 2; ++order) {
-      Num a, b;
+      mp_number a, b;
       from_mpz(za, a);
       from_mpz(zb, b);
       if (order == 0) {
@@ -163,7 +163,7 @@ TEST(LongDivision, NormalisationShiftsAndTopDigits) {
         if (shape == 0) ops.uniform(za, 20);
         if (shape == 1) Operands::all_ones(za, 20);
         if (shape == 2) ops.runs(za, 20);
-        Num a, b, q, r;
+        mp_number a, b, q, r;
         from_mpz(za, a);
         from_mpz(zb, b);
         s_mp_div(a, b, &q, &r);
@@ -192,7 +192,7 @@ TEST(LongDivision, TopDividendDigitEqualToDivisorTopDigit) {
       mpz_sub(za, za, piece);
     else
       mpz_add(za, za, piece);
-    Num a, b, q, r;
+    mp_number a, b, q, r;
     from_mpz(za, a);
     from_mpz(zb, b);
     s_mp_div(a, b, &q, &r);
@@ -249,7 +249,7 @@ TEST(DivisionErrorState, RoutinesLeaveTheirOutputsAlone) {
   ops.uniform(za, 100);
   ops.uniform(zb, 40);
   mpz_set_si(zmark, -42);
-  Num a, b, zero, q, r;
+  mp_number a, b, zero, q, r;
   from_mpz(za, a);
   from_mpz(zb, b);
   from_mpz(zmark, q);
@@ -288,7 +288,7 @@ TEST(LongDivision, AllocationFailuresRaiseAndLeakNothing) {
   ops.uniform(zb, 7);
   mpz_neg(za, za);
   mpz_tdiv_qr(zq, zr, za, zb);
-  Num a, b, q, r;
+  mp_number a, b, q, r;
   from_mpz(za, a);
   from_mpz(zb, b);
   bool done = false;

@@ -25,7 +25,7 @@ void make_divisor(Operands& ops, mpz_ptr z, unsigned long bits, Divisor form) {
 void check_recdiv(mpz_srcptr za, mpz_srcptr zb) {
   Mpz zq, zr;
   mpz_tdiv_qr(zq, zr, za, zb);
-  Num a, b, q, r;
+  mp_number a, b, q, r;
   from_mpz(za, a);
   from_mpz(zb, b);
   s_mp_recdiv(a, b, true, r, q);
@@ -74,7 +74,7 @@ TEST(RecursiveDivision, SmallDividendsAndQuotientOne) {
 // both the odd and the even split at every level.
 TEST(RecursiveDivision, DeepRecursionWithLowCutoff) {
   Operands ops;
-  RecdivCutoff cutoff(2);
+  Setting<uint16_t> cutoff(mp_recdiv_cutoff, 2);
   for (int trial = 0; trial < 60; ++trial) {
     SCOPED_TRACE(::testing::Message() << "trial " << trial);
     Mpz za, zb;
@@ -88,7 +88,7 @@ TEST(RecursiveDivision, DeepRecursionWithLowCutoff) {
     mpz_neg(za, za);
     mpz_neg(zq, zq);
     mpz_neg(zr, zr);
-    Num a, b, q, r;
+    mp_number a, b, q, r;
     from_mpz(za, a);
     from_mpz(zb, b);
     s_mp_divrem(a, b, &q, &r);
@@ -104,7 +104,7 @@ TEST(RecursiveDivision, WithoutQuotientLeavesQUntouched) {
   ops.uniform(zb, 40);
   mpz_tdiv_qr(zq, zr, za, zb);
   mpz_set_si(marker, -987654321);
-  Num a, b, q, r;
+  mp_number a, b, q, r;
   from_mpz(za, a);
   from_mpz(zb, b);
   from_mpz(marker, q);
@@ -131,7 +131,7 @@ TEST(DigitwiseOr, ZeroLengthsSignsAndAliasing) {
     if (c.bneg) mpz_neg(zb, zb);
     SCOPED_TRACE(::testing::Message() << c.adigits << " | " << c.bdigits);
     for (int into = 0; into < 3; ++into) {
-      Num a, b, fresh;
+      mp_number a, b, fresh;
       from_mpz(za, a);
       from_mpz(zb, b);
       // A fresh output first holds a longer value, so its old top digits must be cleared.

@@ -26,7 +26,7 @@ struct Moduli {
     mpz_setbit(shapes[4], DIGIT_BIT * (digits - 1));
     for (Mpz& n : shapes) {
       mpz_setbit(n, 0);
-      if (mpz_cmp_ui(n.z, 1) == 0) mpz_set_ui(n, 3);
+      if (mpz_cmp_ui(n.v, 1) == 0) mpz_set_ui(n, 3);
     }
   }
 };
@@ -38,7 +38,7 @@ TEST(Montgomery, SetupValues) {
   } rows[] = {{"3", 0x55555555}, {"5", 0x33333333}, {"1", 0x7FFFFFFF},
               {"2147483647", 1}, {"2147483649", 0x7FFFFFFF}, {"-3", 0x55555555}};
   for (const Row& r : rows) {
-    Num n(r.n);
+    mp_number n(r.n);
     mp_digit rho = 12345;
     mp_montgomery_setup(n, rho);
     EXPECT_EQ(rho, r.rho) << r.n;
@@ -50,7 +50,7 @@ TEST(Montgomery, SetupGivesMinusTheInverse) {
   for (int digits : {1, 2, 7}) {
     Moduli m(ops, digits);
     for (Mpz& z : m.shapes) {
-      Num n;
+      mp_number n;
       from_mpz(z, n);
       mp_digit rho = 0;
       mp_montgomery_setup(n, rho);
@@ -62,7 +62,7 @@ TEST(Montgomery, SetupGivesMinusTheInverse) {
 
 TEST(Montgomery, SetupRefusesEvenModuli) {
   for (const char* text : {"0", "2", "-4", "1099511627776", "4611686018427387906"}) {
-    Num n(text);
+    mp_number n(text);
     mp_digit rho = 77;
     try {
       mp_montgomery_setup(n, rho);
@@ -85,7 +85,7 @@ TEST(Montgomery, CalcnormValues) {
               {"1000000007", "147483634"},
               {"4611686018427387903", "1"}};  // 2^62 - 1: the top digit has all 31 bits
   for (const Row& r : rows) {
-    Num n(r.n), a("-98765432109876543210");
+    mp_number n(r.n), a("-98765432109876543210");
     mp_montgomery_calcnorm(a, n);
     EXPECT_TRUE(same_value(a, Mpz(r.norm))) << r.n;
   }
@@ -99,7 +99,7 @@ TEST(Montgomery, CalcnormAgainstGmp) {
     for (Mpz& z : m.shapes) {
       montgomery_radix(z, r);
       mpz_mod(expected, r, z);
-      Num n, a;
+      mp_number n, a;
       from_mpz(z, n);
       mp_montgomery_calcnorm(a, n);
       EXPECT_TRUE(same_value(a, expected)) << "digits " << digits << " n " << mpz_text(z);
@@ -117,7 +117,7 @@ TEST(Montgomery, ReduceAgainstGmp) {
     for (Mpz& z : m.shapes) {
       montgomery_radix(z, r);
       ASSERT_NE(mpz_invert(rinv, r, z), 0);
-      Num n;
+      mp_number n;
       from_mpz(z, n);
       mp_digit rho = 0;
       mp_montgomery_setup(n, rho);
@@ -131,8 +131,8 @@ TEST(Montgomery, ReduceAgainstGmp) {
       ops.uniform(x3, 2 * digits);
       mpz_mod(x3, x3, bound);
       mpz_mod(x4, r, z);  // the norm reduces to 1
-      for (mpz_ptr v : {x0.z, x1.z, x2.z, x3.z, x4.z}) {
-        Num a;
+      for (mpz_ptr v : {x0.v, x1.v, x2.v, x3.v, x4.v}) {
+        mp_number a;
         from_mpz(v, a);
         mp_montgomery_reduce(a, n, rho);
         mpz_mul(expected, v, rinv);
@@ -150,7 +150,7 @@ TEST(Montgomery, SquaringChain) {
   for (int digits : {1, 2, 4, 40}) {
     ops.uniform(z, digits);
     mpz_setbit(z, 0);
-    Num n, a;
+    mp_number n, a;
     from_mpz(z, n);
     mp_digit rho = 0;
     mp_montgomery_setup(n, rho);
@@ -171,13 +171,13 @@ TEST(Montgomery, SquaringChain) {
 }
 
 TEST(Montgomery, ReduceByAModulusWithoutDigits) {
-  Num x("123456789012345678901234567890"), zero;
+  mp_number x("123456789012345678901234567890"), zero;
   mp_montgomery_reduce(x, zero, 1);
   EXPECT_TRUE(same_value(x, Mpz("123456789012345678901234567890")));
 }
 
 TEST(Montgomery, ErrorStateChangesNothing) {
-  Num n("1000000007"), a("5"), x("999");
+  mp_number n("1000000007"), a("5"), x("999");
   mp_digit rho = 9;
   mp_set_error(1);
   mp_montgomery_setup(n, rho);

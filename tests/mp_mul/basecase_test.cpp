@@ -46,7 +46,7 @@ TEST(SchoolBook, DigitLimitKeepsTheLowDigits) {
       SCOPED_TRACE(::testing::Message() << p[0] << " x " << p[1] << " digits, digs " << digs);
       Mpz want;
       if (digs > 0) mpz_fdiv_r_2exp(want, full, static_cast<mp_bitcnt_t>(digs) * DIGIT_BIT);
-      Num a, b, c;
+      mp_number a, b, c;
       from_mpz(za, a);
       from_mpz(zb, b);
       s_mp_mul(a, b, c, digs);
@@ -74,7 +74,7 @@ TEST(SchoolBook, SquareAgainstGmp) {
 
 TEST(Slice, ViewsOfDigitRuns) {
   // a has the digits 7, 0, 0, 9, 3 (least significant first), negative.
-  Num a;
+  mp_number a;
   mp_set_int(a, -1);
   mp_grow(a, 5);
   const mp_digit digits[] = {7, 0, 0, 9, 3};
@@ -106,7 +106,7 @@ TEST(Slice, ViewsOfDigitRuns) {
     EXPECT_EQ(v.sign, 0);
     EXPECT_EQ(v.magic, MP_MAGIC);
   }
-  Num zero;
+  mp_number zero;
   mp_int v{};
   s_mp_slice(zero, 0, 3, v);
   EXPECT_EQ(v.used, 0);
@@ -134,7 +134,7 @@ TEST(ErrorState, OutputsUntouched) {
   ops.uniform(zb, 40);
   for (const auto& [name, routine] : routines) {
     SCOPED_TRACE(name);
-    Num a, b, c;
+    mp_number a, b, c;
     from_mpz(za, a);
     from_mpz(zb, b);
     mp_set_int(c, -5);
@@ -143,10 +143,10 @@ TEST(ErrorState, OutputsUntouched) {
       ErrorState error;
       routine(a, b, c);
     }
-    EXPECT_TRUE(before.unchanged(c));
+    EXPECT_TRUE(unchanged(c, before));
   }
   // An empty operand takes the zero shortcut in most routines: still untouched.
-  Num zero, c;
+  mp_number zero, c;
   mp_set_int(c, 5);
   const Snapshot before(c);
   {
@@ -155,7 +155,7 @@ TEST(ErrorState, OutputsUntouched) {
     mp_karatsuba_mul(zero, zero, c);
     mp_toom3_sqr(zero, c);
   }
-  EXPECT_TRUE(before.unchanged(c));
+  EXPECT_TRUE(unchanged(c, before));
 }
 
 // Every allocation that can fail inside a product raises MPXMemory, whichever it
@@ -172,12 +172,12 @@ TEST(AllocationFailure, RaisesMemoryAtEveryStep) {
       mpz_mul(want, za, za);
     else
       mpz_mul(want, za, zb);
-    Num a, b;
+    mp_number a, b;
     from_mpz(za, a);
     from_mpz(zb, b);
     for (int64_t limit = 0;; ++limit) {
       SCOPED_TRACE(::testing::Message() << m << " x " << n << ", allocations allowed " << limit);
-      Num c;
+      mp_number c;
       bool done = false;
       try {
         AllocLimit only(limit);

@@ -49,7 +49,7 @@ TEST(FastMul, OutputIsBothInputs) {
       Mpz za, want;
       ops.any(za, m, true);
       mpz_mul(want, za, za);
-      Num a;
+      mp_number a;
       from_mpz(za, a);
       mul(a, a, a);
       EXPECT_TRUE(same_value(a, want));

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "mp/mp_base.h"
 #include "tests/support/gmp_oracle.h"
@@ -39,26 +37,6 @@ struct Cutoffs {
   }
 };
 
-// Sets the error state for one test, clearing it on exit.
-struct ErrorState {
-  ErrorState() { mp_set_error(1); }
-  ~ErrorState() { mp_set_error(0); }
-};
-
-// A record and its whole digit array, to tell whether a routine touched it.
-struct Snapshot {
-  mp_int record;
-  std::vector<mp_digit> digits;
-  explicit Snapshot(const mp_int& a)
-      : record(a), digits(a.pdigits, a.pdigits + (a.pdigits ? a.alloc : 0)) {}
-  ::testing::AssertionResult unchanged(const mp_int& a) const {
-    if (std::memcmp(&record, &a, sizeof a) != 0) return ::testing::AssertionFailure() << "record changed";
-    if (!digits.empty() && std::memcmp(digits.data(), a.pdigits, digits.size() * sizeof(mp_digit)) != 0)
-      return ::testing::AssertionFailure() << "digits changed";
-    return ::testing::AssertionSuccess();
-  }
-};
-
 // The product routines (c := a * b) and square routines (b := a^2) under test.
 using BinaryRoutine = void (*)(const mp_int&, const mp_int&, mp_int&);
 using UnaryRoutine = void (*)(const mp_int&, mp_int&);
@@ -74,7 +52,7 @@ inline void check_product(BinaryRoutine mul, mpz_srcptr za, mpz_srcptr zb, bool 
   Mpz want;
   expected_product(za, zb, magnitudes, want);
   {
-    Num a, b, c;
+    mp_number a, b, c;
     from_mpz(za, a);
     from_mpz(zb, b);
     mp_set_pow2(c, 2500 * DIGIT_BIT);  // an old value, longer than most products, that must vanish
@@ -88,14 +66,14 @@ inline void check_product(BinaryRoutine mul, mpz_srcptr za, mpz_srcptr zb, bool 
     EXPECT_EQ(mpz_cmp(zb2, zb), 0) << "input b changed";
   }
   {
-    Num a, b;
+    mp_number a, b;
     from_mpz(za, a);
     from_mpz(zb, b);
     mul(a, b, a);
     EXPECT_TRUE(same_value(a, want)) << "output is a";
   }
   {
-    Num a, b;
+    mp_number a, b;
     from_mpz(za, a);
     from_mpz(zb, b);
     mul(a, b, b);
@@ -108,7 +86,7 @@ inline void check_square(UnaryRoutine sqr, mpz_srcptr za) {
   Mpz want;
   mpz_mul(want, za, za);
   {
-    Num a, b;
+    mp_number a, b;
     from_mpz(za, a);
     mp_set_pow2(b, 2500 * DIGIT_BIT);
     b.v.sign = 1;
@@ -119,7 +97,7 @@ inline void check_square(UnaryRoutine sqr, mpz_srcptr za) {
     EXPECT_EQ(mpz_cmp(za2, za), 0) << "input changed";
   }
   {
-    Num a;
+    mp_number a;
     from_mpz(za, a);
     sqr(a, a);
     EXPECT_TRUE(same_value(a, want)) << "output is the input";

@@ -105,7 +105,7 @@ TEST(Mul, RunsOfZeroDigits) {
 }
 
 TEST(Mul, ZeroOperandGivesNonNegativeZero) {
-  Num zero, minus_three("-3"), c;
+  mp_number zero, minus_three("-3"), c;
   mp_set_int(c, 99);
   mp_mul(minus_three, zero, c);
   EXPECT_TRUE(well_formed(c));

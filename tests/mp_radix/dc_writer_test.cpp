@@ -8,7 +8,7 @@
 namespace {
 
 std::string decimal_of(mpz_srcptr z) {
-  Num a;
+  mp_number a;
   from_mpz(z, a);
   std::string s;
   mp_decimal(a, s);
@@ -71,14 +71,14 @@ TEST(DcWriter, AgreesWithTheChunkMethodInEveryRadix) {
     const int threshold = 5 * mp_radix_exponent[radix];
     for (int digits : {threshold + 1, threshold + 17}) {
       ops.any(z, digits, true);
-      Num a;
+      mp_number a;
       from_mpz(z, a);
       for (bool plus : {false, true}) {
         std::string s;
         s_mp_radix_astr(a, radix, plus, s);
         EXPECT_EQ(s, chunk_text(a, radix, plus)) << "radix " << radix << " digits " << digits;
-        std::string expected = plus && mpz_sgn(z.z) >= 0 ? "+" : "";
-        expected += gmp_text(z, radix);
+        std::string expected = plus && mpz_sgn(z.v) >= 0 ? "+" : "";
+        expected += mpz_text(z, radix);
         EXPECT_EQ(s, expected) << "radix " << radix << " digits " << digits;
       }
     }
@@ -93,14 +93,14 @@ TEST(DcWriter, ShortNumbersInEveryRadix) {
   for (uint16_t radix = 2; radix <= 36; ++radix) {
     for (int digits : {1, 2, 3, 5, 9}) {
       ops.any(z, digits, true);
-      if (mpz_sgn(z.z) == 0) continue;
-      Num a;
+      if (mpz_sgn(z.v) == 0) continue;
+      mp_number a;
       from_mpz(z, a);
       std::string s;
       s_mp_radix_astr_dc(a, radix, false, s, mp_radix_size(a, radix) + 16);
-      EXPECT_EQ(s, gmp_text(z, radix)) << "radix " << radix << " digits " << digits;
+      EXPECT_EQ(s, mpz_text(z, radix)) << "radix " << radix << " digits " << digits;
     }
-    Num one;
+    mp_number one;
     mp_set(one, 1);
     std::string s;
     s_mp_radix_astr_dc(one, radix, false, s, mp_radix_size(one, radix) + 16);
@@ -113,13 +113,13 @@ TEST(DcWriter, Uppercase) {
   Mpz z;
   ops.uniform(z, 200);
   mpz_neg(z, z);
-  Num a;
+  mp_number a;
   from_mpz(z, a);
   for (uint16_t radix : {11, 36}) {
     OutputFlags flags(false, true);
     std::string s;
     mp_radix_astr(a, radix, s);
-    EXPECT_EQ(s, upper(gmp_text(z, radix)));
+    EXPECT_EQ(s, upper(mpz_text(z, radix)));
   }
 }
 
@@ -134,12 +134,12 @@ TEST(DcWriter, LongTextsRoundTrip) {
   } rows[] = {{2, 2200}, {8, 6400}, {10, 7000}, {3, 3500}};
   for (const Row& r : rows) {
     ops.any(z, r.digits, true);
-    Num a, back;
+    mp_number a, back;
     from_mpz(z, a);
     std::string s;
     mp_radix_astr(a, r.radix, s);
     ASSERT_GT(mp_radix_size(a, r.radix) + 16, 65000);
-    EXPECT_EQ(s, gmp_text(z, r.radix)) << "radix " << r.radix;
+    EXPECT_EQ(s, mpz_text(z, r.radix)) << "radix " << r.radix;
     mp_read_radix_astr(back, s, r.radix);
     EXPECT_TRUE(same_value(back, z)) << "radix " << r.radix;
   }
@@ -151,9 +151,9 @@ TEST(DcWriter, AllocationFailureMidway) {
   Operands ops;
   Mpz z;
   ops.uniform(z, 50);
-  Num a;
+  mp_number a;
   from_mpz(z, a);
-  const std::string expected = gmp_text(z, 10);
+  const std::string expected = mpz_text(z, 10);
   bool completed = false;
   // Every early allocation, then a sample of the later ones.
   for (int64_t limit = 0; limit < 100000 && !completed; limit += limit < 40 ? 1 : 17) {

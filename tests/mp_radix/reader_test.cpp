@@ -29,7 +29,7 @@ TEST(Reader, AcceptedForms) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    Num a;
+    mp_number a;
     mp_read_radix(a, r.text, r.radix);
     EXPECT_TRUE(same_value(a, Mpz(r.decimal)));
   }
@@ -51,27 +51,27 @@ TEST(Reader, Errors) {
       {".5", 10, bad_syntax},
   };
   for (const Row& r : rows) {
-    Num a;
-    EXPECT_TRUE(raises<MPXBadArg>([&] { mp_read_radix(a, r.text, r.radix); }, r.message))
+    mp_number a;
+    EXPECT_TRUE(raises([&] { mp_read_radix(a, r.text, r.radix); }, typeid(MPXBadArg), r.message))
         << '"' << r.text << "\" radix " << r.radix;
     EXPECT_TRUE(well_formed(a)) << r.text;
   }
   for (uint16_t radix : {0, 1, 37, 65535}) {
-    Num a;
+    mp_number a;
     mp_set(a, 5);
-    EXPECT_TRUE(raises<MPXRange>([&] { mp_read_radix(a, "1", radix); },
+    EXPECT_TRUE(raises([&] { mp_read_radix(a, "1", radix); }, typeid(MPXRange),
                                  "s_mp_read_radix: radix out of range"));
     EXPECT_TRUE(same_value(a, Mpz("5"))) << "the number is not touched";
   }
-  Num a;
-  EXPECT_TRUE(raises<MPXBadArg>([&] { mp_read_decimal(a, ""); }, bad_char));
-  EXPECT_TRUE(raises<MPXBadArg>([&] { mp_read_radix(a, nullptr, 10); }, bad_char));
+  mp_number a;
+  EXPECT_TRUE(raises([&] { mp_read_decimal(a, ""); }, typeid(MPXBadArg), bad_char));
+  EXPECT_TRUE(raises([&] { mp_read_radix(a, nullptr, 10); }, typeid(MPXBadArg), bad_char));
 }
 
 TEST(Reader, ErrorKeepsTheChunksReadSoFar) {
-  Num a;
+  mp_number a;
   mp_set(a, 77);
-  EXPECT_TRUE(raises<MPXBadArg>([&] { mp_read_decimal(a, "1234567890123x4"); },
+  EXPECT_TRUE(raises([&] { mp_read_decimal(a, "1234567890123x4"); }, typeid(MPXBadArg),
                                 "s_mp_read_radix: invalid char in str"));
   EXPECT_TRUE(same_value(a, Mpz("123456789")));
 }
@@ -84,8 +84,8 @@ TEST(Reader, ErrorKeepsEveryCompleteChunk) {
     for (size_t partial : {0, 1, 8}) {
       const std::string read = digits.substr(0, 9 * chunks + partial);
       if (read.empty()) continue;  // a first character that is no digit: a syntax error
-      Num a;
-      EXPECT_TRUE(raises<MPXBadArg>([&] { mp_read_decimal(a, read + "x1"); },
+      mp_number a;
+      EXPECT_TRUE(raises([&] { mp_read_decimal(a, read + "x1"); }, typeid(MPXBadArg),
                                     "s_mp_read_radix: invalid char in str"));
       const std::string kept = chunks == 0 ? "0" : digits.substr(0, 9 * chunks);
       EXPECT_TRUE(same_value(a, Mpz(kept.c_str()))) << read;
@@ -96,12 +96,12 @@ TEST(Reader, ErrorKeepsEveryCompleteChunk) {
 
 TEST(Reader, SignNotAllowed) {
   for (const char* text : {"-5", " +5"}) {
-    Num a;
+    mp_number a;
     const char* p = text;
-    EXPECT_TRUE(raises<MPXBadArg>([&] { s_mp_read_radix(a, p, 10, false, std::string_view("", 1)); },
+    EXPECT_TRUE(raises([&] { s_mp_read_radix(a, p, 10, false, std::string_view("", 1)); }, typeid(MPXBadArg),
                                   "s_mp_read_radix: invalid number syntax (sign not allowed)"));
   }
-  Num a;
+  mp_number a;
   const char* p = "42";
   s_mp_read_radix(a, p, 10, false, std::string_view("", 1));
   EXPECT_TRUE(same_value(a, Mpz("42")));
@@ -110,7 +110,7 @@ TEST(Reader, SignNotAllowed) {
 TEST(Reader, StopSetEndsTheNumber) {
   const char* text = "12,-3ffx7;";
   const char* p = text;
-  Num a;
+  mp_number a;
   s_mp_read_radix(a, p, 10, true, ",");
   EXPECT_TRUE(same_value(a, Mpz("12")));
   EXPECT_EQ(p, text + 2) << "left at the stop character";
@@ -125,11 +125,11 @@ TEST(Reader, StopSetEndsTheNumber) {
   EXPECT_EQ(*p, ';');
   // The first character is never a stop character.
   p = ",1";
-  EXPECT_TRUE(raises<MPXBadArg>([&] { s_mp_read_radix(a, p, 10, true, ","); },
+  EXPECT_TRUE(raises([&] { s_mp_read_radix(a, p, 10, true, ","); }, typeid(MPXBadArg),
                                 "s_mp_read_radix: invalid number syntax"));
   // A sign directly followed by a stop character has no digit.
   p = "-,";
-  EXPECT_TRUE(raises<MPXBadArg>([&] { s_mp_read_radix(a, p, 10, true, ","); },
+  EXPECT_TRUE(raises([&] { s_mp_read_radix(a, p, 10, true, ","); }, typeid(MPXBadArg),
                                 "s_mp_read_radix: invalid number syntax"));
 }
 
@@ -139,9 +139,9 @@ TEST(Reader, RandomValuesInEveryRadix) {
   for (uint16_t radix = 2; radix <= 36; ++radix) {
     for (int digits : {1, 2, 3, 7, 40, 120}) {
       ops.any(z, digits, true);
-      std::string text = gmp_text(z, radix);
+      std::string text = mpz_text(z, radix);
       if (ops.below(2)) text = upper(text);
-      Num a;
+      mp_number a;
       mp_read_radix_astr(a, text, radix);
       EXPECT_TRUE(same_value(a, z)) << "radix " << radix << ": " << text;
     }

@@ -36,7 +36,7 @@ TEST(Writer, FixedTexts) {
   };
   for (const Row& r : rows) {
     OutputFlags flags(r.show_plus, r.uppercase);
-    Num a;
+    mp_number a;
     set(a, r.decimal);
     std::string s = "old";
     mp_radix_astr(a, r.radix, s);
@@ -47,7 +47,7 @@ TEST(Writer, FixedTexts) {
     }
   }
   // An explicit plus choice overrides the flag.
-  Num a;
+  mp_number a;
   set(a, "7");
   std::string s;
   s_mp_radix_astr(a, 10, true, s);
@@ -57,18 +57,18 @@ TEST(Writer, FixedTexts) {
 TEST(Writer, RadixOutOfRange) {
   for (uint16_t radix : {0, 1, 37}) {
     for (const char* value : {"0", "5"}) {
-      Num a;
+      mp_number a;
       set(a, value);
       std::string s = "old";
-      EXPECT_TRUE(raises<MPXRange>([&] { mp_radix_astr(a, radix, s); },
+      EXPECT_TRUE(raises([&] { mp_radix_astr(a, radix, s); }, typeid(MPXRange),
                                    "mp_radix_size: radix out of range"));
       EXPECT_EQ(s, "");
-      EXPECT_TRUE(raises<MPXRange>([&] { mp_radix_size(a, radix); },
+      EXPECT_TRUE(raises([&] { mp_radix_size(a, radix); }, typeid(MPXRange),
                                    "mp_radix_size: radix out of range"));
       char buf[8];
       char* p = buf;
       int32_t maxlen = 8;
-      EXPECT_TRUE(raises<MPXRange>([&] { s_mp_toradix_n(a, radix, false, p, maxlen); },
+      EXPECT_TRUE(raises([&] { s_mp_toradix_n(a, radix, false, p, maxlen); }, typeid(MPXRange),
                                    "s_mp_toradix_n: radix out of range or maxlen too small"));
     }
   }
@@ -93,7 +93,7 @@ TEST(Writer, RadixSize) {
   };
   for (const Row& r : rows) {
     OutputFlags flags(r.show_plus, false);
-    Num a;
+    mp_number a;
     set(a, r.decimal);
     EXPECT_EQ(mp_radix_size(a, r.radix), r.size) << r.decimal;
   }
@@ -108,10 +108,10 @@ TEST(Writer, RadixSizeBoundsTheText) {
     for (uint16_t radix = 2; radix <= 36; ++radix) {
       for (int digits : {1, 2, 5, 33, 200}) {
         ops.any(z, digits, true);
-        Num a;
+        mp_number a;
         from_mpz(z, a);
-        std::string text = gmp_text(z, radix);
-        int32_t exact = static_cast<int32_t>(text.size()) + 1 + (show_plus && mpz_sgn(z.z) >= 0);
+        std::string text = mpz_text(z, radix);
+        int32_t exact = static_cast<int32_t>(text.size()) + 1 + (show_plus && mpz_sgn(z.v) >= 0);
         int32_t size = mp_radix_size(a, radix);
         EXPECT_GE(size, exact) << "radix " << radix << " " << text;
         EXPECT_LE(size, exact + 1) << "radix " << radix << " " << text;
@@ -145,7 +145,7 @@ TEST(Writer, BoundedWriter) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.decimal) + " maxlen " + std::to_string(r.maxlen));
-    Num a;
+    mp_number a;
     set(a, r.decimal);
     char buf[64];
     std::memset(buf, '#', sizeof buf);
@@ -166,12 +166,12 @@ TEST(Writer, BoundedWriterMaxlenTooSmall) {
     int32_t maxlen;
   } rows[] = {{"5", false, 1}, {"5", false, 0}, {"5", true, 2}, {"-5", false, 2}, {"0", true, 2}};
   for (const Row& r : rows) {
-    Num a;
+    mp_number a;
     set(a, r.decimal);
     char buf[4] = "abc";
     char* p = buf;
     int32_t maxlen = r.maxlen;
-    EXPECT_TRUE(raises<MPXRange>([&] { s_mp_toradix_n(a, 10, r.plus, p, maxlen); },
+    EXPECT_TRUE(raises([&] { s_mp_toradix_n(a, 10, r.plus, p, maxlen); }, typeid(MPXRange),
                                  "s_mp_toradix_n: radix out of range or maxlen too small"))
         << r.decimal << " maxlen " << r.maxlen;
     EXPECT_STREQ(buf, "abc");
@@ -191,7 +191,7 @@ TEST(Writer, Reverse) {
 }
 
 TEST(Writer, ErrorStateWritesNothing) {
-  Num a;
+  mp_number a;
   set(a, "12345");
   std::string s = "old";
   mp_set_error(1);
@@ -210,11 +210,11 @@ TEST(Writer, RoundTripEveryRadix) {
     const int threshold = 5 * mp_radix_exponent[radix];
     for (int digits : {1, 2, 3, 9, threshold - 1, threshold}) {
       ops.any(z, digits, true);
-      Num a, back;
+      mp_number a, back;
       from_mpz(z, a);
       std::string s;
       mp_radix_astr(a, radix, s);
-      EXPECT_EQ(s, gmp_text(z, radix)) << "radix " << radix << " digits " << digits;
+      EXPECT_EQ(s, mpz_text(z, radix)) << "radix " << radix << " digits " << digits;
       mp_read_radix_astr(back, s, radix);
       EXPECT_TRUE(same_value(back, z));
       EXPECT_TRUE(same_value(a, z)) << "the input is not changed";

@@ -7,7 +7,7 @@
 namespace {
 
 ::testing::AssertionResult agrees_with_gmp(mpz_srcptr q) {
-  Num n;
+  mp_number n;
   from_mpz(q, n);
   const bool ours = mp_is_psp2(n);
   if (ours == gmp_is_psp2(q)) return ::testing::AssertionSuccess();
@@ -29,7 +29,7 @@ TEST(Psp2Words, SmallNumbersAndPseudoprimes) {
     EXPECT_TRUE(agrees_with_gmp(q)) << text;
   }
   mpz_set_str(q, "341", 10);
-  Num n;
+  mp_number n;
   from_mpz(q, n);
   EXPECT_TRUE(mp_is_psp2(n));  // a pseudoprime passes
 }
@@ -74,7 +74,7 @@ TEST(Psp2Words, PrimesAtEveryWordCountPass) {
       mpz_mul_2exp(q, q, bits - below);
       mpz_sub_ui(q, q, 2000);
       mpz_nextprime(q, q);
-      Num n;
+      mp_number n;
       from_mpz(q, n);
       EXPECT_TRUE(mp_is_psp2(n)) << bits;
       mpz_neg(q, q);

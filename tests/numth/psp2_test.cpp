@@ -11,7 +11,7 @@ namespace {
 
 // mp_is_psp2 on the value of z, checking that the input is left unchanged.
 bool psp2(mpz_srcptr z) {
-  Num n;
+  mp_number n;
   from_mpz(z, n);
   const bool result = mp_is_psp2(n);
   EXPECT_TRUE(same_value(n, z)) << "input changed";
@@ -132,7 +132,7 @@ TEST(Psp2, CarmichaelNumbersOfSeveralDigitsPass) {
 }
 
 TEST(Psp2, ErrorStateNeverAnswersTrue) {
-  Num n;
+  mp_number n;
   mp_set(n, 7);
   mp_set_error(1);
   const bool result = mp_is_psp2(n);
@@ -146,7 +146,7 @@ TEST(Psp2, AllocationFailureRaisesMemoryErrorAndReleasesTemporaries) {
   mpz_set_ui(z, 0);
   mpz_setbit(z, 100 * DIGIT_BIT);
   mpz_sub_ui(z, z, 2609);  // a prime of 100 digits: squarings take the fast paths
-  Num n;
+  mp_number n;
   from_mpz(z, n);
   int failures = 0;
   for (int64_t allowed : {0, 1, 2, 3, 5, 8, 13, 40, 200, 1000}) {

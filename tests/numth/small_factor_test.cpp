@@ -45,7 +45,7 @@ uint32_t small_factor(const mp_int& a, uint32_t f0, uint32_t fmax) {
 
 uint32_t small_factor(const char* decimal, uint32_t f0, uint32_t fmax) {
   Mpz z(decimal);
-  Num a;
+  mp_number a;
   from_mpz(z, a);
   return small_factor(a, f0, fmax);
 }
@@ -62,12 +62,12 @@ void check_ranges_on_planted_numbers(const std::vector<Range>& ranges, uint32_t 
   while (count < primes.size() && primes[count] < planted_below) ++count;
   Operands ops(4);
   Mpz z;
-  Num a;
+  mp_number a;
   for (int round = 0; round < 60; ++round) {
     const int digits = round % 5 == 4 ? 100 : 1 + static_cast<int>(ops.below(12));
     ops.any(z, digits, true);
     for (unsigned long k = ops.below(4); k > 0; --k) mpz_mul_ui(z, z, primes[ops.below(count)]);
-    if (mpz_sgn(z.z) == 0) mpz_set_ui(z, 1);
+    if (mpz_sgn(z.v) == 0) mpz_set_ui(z, 1);
     from_mpz(z, a);
     for (const Range& r : ranges)
       ASSERT_EQ(small_factor(a, r.f0, r.fmax), trial_factor(z, r.f0, r.fmax))
@@ -130,7 +130,7 @@ TEST(SmallFactor, NarrowRangesMatchTrialDivision) {
 }
 
 TEST(SmallFactor, ErrorStateLeavesResultUnwritten) {
-  Num a;
+  mp_number a;
   mp_set(a, 30);
   mp_set_error(1);
   const uint32_t f = small_factor(a, 0, 1000);

@@ -1,19 +1,8 @@
 #include "tests/support/gmp_oracle.h"
 
 ::testing::AssertionResult well_formed(const mp_int& a) {
-  if (a.magic != MP_MAGIC) return ::testing::AssertionFailure() << "magic is not set";
-  if (a.used < 0 || a.used > a.alloc)
-    return ::testing::AssertionFailure() << "used " << a.used << " alloc " << a.alloc;
-  if (a.alloc > 0 && !a.pdigits) return ::testing::AssertionFailure() << "no digit array";
-  for (int32_t i = 0; i < a.alloc; ++i) {
-    if (a.pdigits[i] > MP_MASK) return ::testing::AssertionFailure() << "digit " << i << " above 2^31";
-    if (i >= a.used && a.pdigits[i] != 0)
-      return ::testing::AssertionFailure() << "non-zero digit " << i << " above used " << a.used;
-  }
-  if (a.used > 0 && a.pdigits[a.used - 1] == 0)
-    return ::testing::AssertionFailure() << "leading zero digit (not clamped)";
-  if (a.used == 0 && a.sign != 0) return ::testing::AssertionFailure() << "negative zero";
-  if (a.sign > 1) return ::testing::AssertionFailure() << "sign " << a.sign;
+  const std::string problem = shape_problem(a);
+  if (!problem.empty()) return ::testing::AssertionFailure() << problem;
   return ::testing::AssertionSuccess();
 }
 
@@ -27,50 +16,36 @@
   return ::testing::AssertionSuccess();
 }
 
-Operands::Operands(unsigned long seed) {
-  gmp_randinit_mt(state_);
-  gmp_randseed_ui(state_, seed);
+Snapshot::Snapshot(const mp_int& a) : record(a) {
+  if (a.pdigits && a.alloc > 0) digits.assign(a.pdigits, a.pdigits + a.alloc);
 }
 
-Operands::~Operands() { gmp_randclear(state_); }
+::testing::AssertionResult unchanged(const mp_int& a, const Snapshot& s) {
+  const mp_int& r = s.record;
+  if (a.pdigits != r.pdigits || a.alloc != r.alloc || a.used != r.used || a.sign != r.sign ||
+      a.magic != r.magic)
+    return ::testing::AssertionFailure()
+           << "fields changed: pdigits " << (a.pdigits != r.pdigits ? "moved" : "same") << ", alloc "
+           << r.alloc << "->" << a.alloc << ", used " << r.used << "->" << a.used << ", sign " << r.sign
+           << "->" << a.sign << ", magic " << r.magic << "->" << a.magic;
+  for (size_t i = 0; i < s.digits.size(); ++i)
+    if (a.pdigits[i] != s.digits[i]) return ::testing::AssertionFailure() << "digit " << i << " changed";
+  return ::testing::AssertionSuccess();
+}
 
-void Operands::uniform(mpz_ptr z, int digits) {
-  if (digits <= 0) {
-    mpz_set_ui(z, 0);
-    return;
+::testing::AssertionResult raises(const std::function<void()>& f, const std::type_info& cls,
+                                  const std::string& message) {
+  try {
+    f();
+  } catch (const MPXError& e) {
+    if (typeid(e) != cls)
+      return ::testing::AssertionFailure() << "raised " << typeid(e).name() << " instead of " << cls.name()
+                                           << " (\"" << e.what() << "\")";
+    if (e.what() != message)
+      return ::testing::AssertionFailure() << "message \"" << e.what() << "\" instead of \"" << message << "\"";
+    return ::testing::AssertionSuccess();
+  } catch (const std::exception& e) {
+    return ::testing::AssertionFailure() << "not an MPXError: " << typeid(e).name() << " \"" << e.what() << "\"";
   }
-  mp_bitcnt_t bits = static_cast<mp_bitcnt_t>(digits) * DIGIT_BIT;
-  do {
-    mpz_urandomb(z, state_, bits);
-  } while (mpz_sizeinbase(z, 2) <= bits - DIGIT_BIT);
+  return ::testing::AssertionFailure() << "nothing raised, expected \"" << message << "\"";
 }
-
-void Operands::runs(mpz_ptr z, int digits) {
-  if (digits <= 0) {
-    mpz_set_ui(z, 0);
-    return;
-  }
-  mp_bitcnt_t bits = static_cast<mp_bitcnt_t>(digits) * DIGIT_BIT;
-  mp_bitcnt_t low = bits - DIGIT_BIT + 1 + below(DIGIT_BIT);
-  mpz_rrandomb(z, state_, low);
-}
-
-void Operands::all_ones(mpz_ptr z, int digits) {
-  mpz_set_ui(z, 0);
-  if (digits > 0) {
-    mpz_setbit(z, static_cast<mp_bitcnt_t>(digits) * DIGIT_BIT);
-    mpz_sub_ui(z, z, 1);
-  }
-}
-
-void Operands::any(mpz_ptr z, int digits, bool allow_negative) {
-  switch (below(4)) {
-    case 0:
-    case 1: uniform(z, digits); break;
-    case 2: runs(z, digits); break;
-    default: all_ones(z, digits); break;
-  }
-  if (allow_negative && below(2)) mpz_neg(z, z);
-}
-
-unsigned long Operands::below(unsigned long n) { return gmp_urandomm_ui(state_, n); }
