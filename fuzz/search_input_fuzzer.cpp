@@ -34,7 +34,7 @@ bool valid_integer_text(const std::string& text) {
                    [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   mpz_set_str(v, core.c_str() + (core[0] == '+' ? 1 : 0), 10);
-  return mpz_cmp_si(v.z, INT32_MIN) >= 0 && mpz_cmp_si(v.z, INT32_MAX) <= 0;
+  return mpz_cmp_si(v.v, INT32_MIN) >= 0 && mpz_cmp_si(v.v, INT32_MAX) <= 0;
 }
 
 int64_t field_value(const std::string& text, int64_t empty_value, int64_t lo, int64_t hi) {
@@ -79,12 +79,12 @@ void check_quadruplet(const std::vector<std::string>& entries, mpz_srcptr origin
     mpz_sub_ui(e, q, 1);
     mpz_set_ui(two, 2);
     mpz_powm(x, two, e, q);
-    if (mpz_cmp_ui(offset.z, steps[i]) != 0 || mpz_cmp(product, member) != 0 || mpz_probab_prime_p(f, 5) == 0 ||
-        mpz_cmp_ui(f.z, lo) < 0 || mpz_cmp_ui(f.z, hi) > 0 || mpz_cmp_ui(x.z, 1) != 0)
+    if (mpz_cmp_ui(offset.v, steps[i]) != 0 || mpz_cmp(product, member) != 0 || mpz_probab_prime_p(f, 5) == 0 ||
+        mpz_cmp_ui(f.v, lo) < 0 || mpz_cmp_ui(f.v, hi) > 0 || mpz_cmp_ui(x.v, 1) != 0)
       fail(context + ": entry " + std::to_string(i) + " is not a member: '" + entry + "'");
   }
   mpz_sub(offset, n, origin);
-  if (mpz_cmp_ui(offset.z, 1) < 0 || mpz_cmp_ui(offset.z, 999991) > 0 || mpz_fdiv_ui(offset, 10) != 1)
+  if (mpz_cmp_ui(offset.v, 1) < 0 || mpz_cmp_ui(offset.v, 999991) > 0 || mpz_fdiv_ui(offset, 10) != 1)
     fail(context + ": quadruplet outside the first window");
 }
 
