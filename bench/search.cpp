@@ -102,17 +102,8 @@ void BM_long_norvane(benchmark::State& st) { whole_search(st, LONG_START, 2); }
 // ---- Stages of the default search.
 
 struct Numbers {
-  mp_int origin{};
-  mpz_t gmp_origin;
-  Numbers() {
-    mp_init(origin);
-    mp_read_decimal(origin, DEFAULT_START);
-    mpz_init_set_str(gmp_origin, DEFAULT_START.c_str(), 10);
-  }
-  ~Numbers() {
-    mp_clear(origin);
-    mpz_clear(gmp_origin);
-  }
+  mp_number origin{DEFAULT_START.c_str()};
+  Mpz gmp_origin{DEFAULT_START.c_str()};
 };
 
 void BM_primes_norvane(benchmark::State& st) {
@@ -227,19 +218,12 @@ const MemberWork& member_work() {
 
 // Numbers of both libraries from decimal texts.
 struct NumberList {
-  std::vector<mp_int> ours;
-  std::vector<__mpz_struct> gmp;
+  std::vector<mp_number> ours;
+  std::vector<Mpz> gmp;
   explicit NumberList(const std::vector<std::string>& texts) : ours(texts.size()), gmp(texts.size()) {
     for (size_t i = 0; i < texts.size(); ++i) {
-      mp_init(ours[i]);
       mp_read_decimal(ours[i], texts[i]);
-      mpz_init_set_str(&gmp[i], texts[i].c_str(), 10);
-    }
-  }
-  ~NumberList() {
-    for (size_t i = 0; i < ours.size(); ++i) {
-      mp_clear(ours[i]);
-      mpz_clear(&gmp[i]);
+      mpz_set_str(gmp[i], texts[i].c_str(), 10);
     }
   }
 };
@@ -262,14 +246,14 @@ void BM_small_factor_norvane(benchmark::State& st) {
         }
       },
       [&] {
-        for (const __mpz_struct& m : members.gmp) {
-          const unsigned long r = mpz_fdiv_ui(&m, 111546435);
+        for (const Mpz& m : members.gmp) {
+          const unsigned long r = mpz_fdiv_ui(m, 111546435);
           uint32_t f = 0;
           for (uint32_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u}) {
             if (f == 0 && r % p == 0) f = p;
           }
           for (size_t i = 0; f == 0 && i < primes.size(); ++i) {
-            if (mpz_fdiv_ui(&m, primes[i]) == 0) f = primes[i];
+            if (mpz_fdiv_ui(m, primes[i]) == 0) f = primes[i];
           }
           benchmark::DoNotOptimize(f);
         }
@@ -291,9 +275,9 @@ void fermat_rows(benchmark::State& st, const std::vector<std::string>& numbers) 
         for (const mp_int& q : cofactors.ours) benchmark::DoNotOptimize(test(q));
       },
       [&] {
-        for (const __mpz_struct& q : cofactors.gmp) {
-          mpz_sub_ui(e, &q, 1);
-          mpz_powm(r, two, e, &q);
+        for (const Mpz& q : cofactors.gmp) {
+          mpz_sub_ui(e, q, 1);
+          mpz_powm(r, two, e, q);
           benchmark::DoNotOptimize(mpz_cmp_ui(r, 1));
         }
       });
