@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
+#include <random>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "search/integer_field.h"
 #include "search/quadruplet_search.h"
+#include "search/window_engine.h"
 
 namespace {
 
@@ -193,6 +196,20 @@ class ConsoleFrontEnd : public SearchFrontEnd {
   bool failed_ = false;
 };
 
+// Test hook: NORVANE_TEST_WORKER_DELAY_US=N makes every worker wait a random 0..N
+// microseconds before each window, so that tests see workers finish out of order.
+void install_test_delay() {
+  const char* text = std::getenv("NORVANE_TEST_WORKER_DELAY_US");
+  if (!text || !*text) return;
+  const int max_delay = std::atoi(text);
+  if (max_delay <= 0) return;
+  window_engine_test_hook = [max_delay](int64_t window) {
+    thread_local std::minstd_rand random(static_cast<uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+    (void)window;
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<uint32_t>(max_delay + 1)));
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +229,7 @@ int main(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 
+  install_test_delay();
   ConsoleFrontEnd front_end(*options);
   QuadrupletSearch search(front_end);
   search.set_threads(options->threads);

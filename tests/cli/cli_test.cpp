@@ -33,9 +33,10 @@ std::string slurp_and_remove(const std::string& path) {
 
 // Starts norvane-cli with stdout and stderr going to files; `during` runs while
 // the program does (with its process id), then the program is waited for.
-// With a terminal given, stderr goes there instead.
+// With a terminal given, stderr goes there instead; `environment` holds NAME=VALUE
+// settings for the program.
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
-                int terminal = -1) {
+                int terminal = -1, const std::vector<std::string>& environment = {}) {
   char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
   char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
   const int out_fd = mkstemp(out_path);
@@ -52,6 +53,10 @@ Outcome run_cli(const std::vector<std::string>& args, const std::function<void(p
     dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, STDIN_FILENO);
+    for (const std::string& setting : environment) {
+      const size_t eq = setting.find('=');
+      setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -356,4 +361,47 @@ TEST(Cli, ProgressOnATerminal) {
   EXPECT_NE(terminal_text.find(" numbers, "), std::string::npos) << terminal_text;
   EXPECT_NE(terminal_text.find(" found, "), std::string::npos) << terminal_text;
   EXPECT_TRUE(terminal_text.ends_with("\r\033[K")) << terminal_text;
+}
+
+// Output without its time line ("Zeit: ..."), which differs from run to run.
+std::string without_time_line(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : split_lines(out))
+    if (!line.starts_with("Zeit: ")) kept += line + "\n";
+  return kept;
+}
+
+// Every thread count gives the output of one thread, byte for byte but for the
+// time line, and the same exit status; also with workers slowed down at random
+// (three threads, once plain and once slowed).
+TEST(Cli, ThreadsGiveTheOutputOfOneThread) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},                                                                 // the default search
+      {"--start", std::string(199, '1') + "0", "--count", "2", "--max-windows", "4"},  // 200 digits, limited
+      {"--start", "0999183000", "--count", "100", "--max-windows", "2"},  // a find on the window border
+      {"--start", "1000000000", "--count", "3"},
+      {"--start", "1000000000", "--count", "100"},
+      {"--start", "0999000000"},  // the first find in the last window of a first chunk
+      {"--start", "1000000000", "--max-divisor", "abc"},  // bad input
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string name;
+    for (const std::string& a : args) name += a.substr(0, 24) + " ";
+    SCOPED_TRACE(name);
+    std::vector<std::string> one_thread = args;
+    one_thread.insert(one_thread.end(), {"--threads", "1"});
+    const Outcome single = run_cli(one_thread);
+    const std::pair<const char*, bool> runs[] = {{"2", false}, {"3", false}, {"3", true}, {"8", false}};
+    for (const auto& [threads, slowed] : runs) {
+      SCOPED_TRACE(std::string(threads) + (slowed ? " threads, slowed" : " threads"));
+      std::vector<std::string> threaded = args;
+      threaded.insert(threaded.end(), {"-t", threads});
+      const Outcome o = run_cli(threaded, {}, -1,
+                                slowed ? std::vector<std::string>{"NORVANE_TEST_WORKER_DELAY_US=3000"}
+                                       : std::vector<std::string>{});
+      EXPECT_EQ(without_time_line(o.out), without_time_line(single.out));
+      EXPECT_EQ(o.err, single.err);
+      EXPECT_EQ(o.status, single.status);
+    }
+  }
 }
