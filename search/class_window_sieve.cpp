@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int32_t CELLS = 4 * SCAN_STEPS;  // cell 4s + c stands for position 10s + RESIDUE[c]
+static_assert(SCAN_STEPS % 4 == 0);  // hits are found four scan steps at a time
 constexpr int32_t RESIDUE[4] = {1, 3, 7, 9};
 // The class of a residue modulo 10 among 1, 3, 7, 9; -1 for the residues never read.
 constexpr int32_t CLASS_OF[10] = {-1, 0, -1, 1, -1, -1, -1, 2, -1, 3};
@@ -71,16 +72,17 @@ uint64_t bucket_entry(uint32_t position, uint32_t prime) {
 
 }  // namespace
 
-ClassWindowSieve::ClassWindowSieve(const PrimeTable& table) : table_(table), cells_(CELLS), slot_head_(RING, -1) {
+ClassWindowSieve::ClassWindowSieve(const PrimeTable& table)
+    : table_(table), cells_(CELLS), large_marks_(CELLS), slot_head_(RING, -1) {
   place_afresh(0);
 }
 
-uint32_t ClassWindowSieve::cell(int32_t position) const {
-  return cells_[static_cast<size_t>(4 * (position / 10) + CLASS_OF[position % 10])];
+size_t ClassWindowSieve::cell_index(int32_t position) {
+  return static_cast<size_t>(4 * (position / 10) + CLASS_OF[position % 10]);
 }
 
 size_t ClassWindowSieve::memory_bytes() const {
-  return cells_.capacity() * sizeof(uint32_t) + pattern_.capacity() * sizeof(uint32_t) +
+  return cells_.capacity() * sizeof(uint32_t) + large_marks_.capacity() + pattern_.capacity() * sizeof(uint32_t) +
          streams_.capacity() * sizeof(ClassStream) + block_bytes_.capacity() +
          (block_next_.capacity() + block_used_.capacity() + slot_head_.capacity()) * sizeof(int32_t);
 }
@@ -226,7 +228,7 @@ void ClassWindowSieve::sieve_streams(size_t first, size_t last, uint32_t block, 
 // filed under the next window it marks.
 template <bool COUNT>
 void ClassWindowSieve::sieve_bucket(int64_t window) {
-  uint32_t* cells = cells_.data();
+  uint8_t* marks = large_marks_.data();
   int32_t& head = slot_head_[static_cast<size_t>(window & (RING - 1))];
   int32_t block = head;
   head = -1;
@@ -243,7 +245,7 @@ void ClassWindowSieve::sieve_bucket(int64_t window) {
       do {
         const uint32_t s = position / 10;
         const uint32_t r = position - 10 * s;
-        if constexpr (COUNT) cells[4 * s + static_cast<uint32_t>(CLASS_OF[r])] += COUNT_ONE;
+        if constexpr (COUNT) ++marks[4 * s + static_cast<uint32_t>(CLASS_OF[r])];
         position += STEPS.next[r][pc] * p;
       } while (position <= uint32_t{SIEVE_WINDOW_SIZE});
       const uint32_t ahead = (position - 1) / SIEVE_WINDOW_SIZE;
@@ -291,16 +293,27 @@ void ClassWindowSieve::count(bool tags) {
   copy_pattern(next_window_, tags);
   sieve_streams(0, blocked_end_, CLASS_SIEVE_BLOCK_CELLS, tags);
   sieve_streams(blocked_end_, streams_.size(), CELLS, tags);
+  std::memset(large_marks_.data(), 0, large_marks_.size());
   sieve_bucket<true>(next_window_);
   counted_window_ = next_window_++;
 }
 
 void ClassWindowSieve::find_hits(std::vector<int32_t>& positions) const {
-  // A scan step is a hit when the top bytes of its four cells are each 1.
-  const __m128i one = _mm_set1_epi32(1);
-  const uint32_t* cells = cells_.data();
-  for (int32_t s = 0; s < SCAN_STEPS; ++s) {
-    const __m128i counts = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 4 * s)), 24);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(counts, one)) == 0xFFFF) positions.push_back(10 * s + 1);
+  // Four scan steps at a time: the top bytes of their 16 cells packed into bytes
+  // and added to the marks of the bucketed primes (modulo 256, as counters are);
+  // a step is a hit when its four counters are each 1.
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i* cells = reinterpret_cast<const __m128i*>(cells_.data());
+  const __m128i* marks = reinterpret_cast<const __m128i*>(large_marks_.data());
+  for (int32_t s = 0; s < SCAN_STEPS; s += 4) {
+    const __m128i* c = cells + s;
+    const __m128i low = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(c), 24), _mm_srli_epi32(_mm_loadu_si128(c + 1), 24));
+    const __m128i high = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(c + 2), 24), _mm_srli_epi32(_mm_loadu_si128(c + 3), 24));
+    const __m128i counts = _mm_add_epi8(_mm_packus_epi16(low, high), _mm_loadu_si128(marks + s / 4));
+    const uint32_t ones = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(counts, one)));
+    if (ones == 0) continue;
+    for (int32_t i = 0; i < 4; ++i) {
+      if ((ones >> (4 * i) & 0xF) == 0xF) positions.push_back(10 * (s + i) + 1);
+    }
   }
 }

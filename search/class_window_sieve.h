@@ -5,7 +5,10 @@
 // mark. The four smallest primes are copied in from a periodic pattern, the other
 // primes below a cutoff step through each class, and every larger prime waits in
 // a bucket under the window it next marks, so a window touches only the large
-// primes that mark it. Same counters as the plain pass at every position read.
+// primes that mark it; they count in a byte per cell of their own, small enough
+// to stay in the level-2 cache under their scattered marks. The counter of a
+// position is the sum of both. Same counters as the plain pass at every position
+// read.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +26,13 @@ class ClassWindowSieve : public WindowSieve {
   void count(bool tags) override;
   int64_t window() const override { return counted_window_; }
   void find_hits(std::vector<int32_t>& positions) const override;
-  uint8_t counter(int32_t position) const override { return static_cast<uint8_t>(cell(position) >> 24); }
+  uint8_t counter(int32_t position) const override {
+    const size_t c = cell_index(position);
+    return static_cast<uint8_t>((cells_[c] >> 24) + large_marks_[c]);
+  }
   // The sum of the small table primes dividing the number: that prime itself where
   // the counter is 1 and fewer than 257 table primes divide (what tags require).
-  uint32_t small_prime(int32_t position) const override { return cell(position) & SMALL_PRIME_MASK; }
+  uint32_t small_prime(int32_t position) const override { return cells_[cell_index(position)] & SMALL_PRIME_MASK; }
 
   // Bytes this sieve holds on the heap (cells, pattern, streams and buckets).
   size_t memory_bytes() const;
@@ -42,7 +48,7 @@ class ClassWindowSieve : public WindowSieve {
     uint32_t next[4];
   };
 
-  uint32_t cell(int32_t position) const;
+  static size_t cell_index(int32_t position);
   void place_afresh(int64_t window);
   void place_streams(int64_t window);
   void build_pattern();
@@ -58,7 +64,8 @@ class ClassWindowSieve : public WindowSieve {
   int32_t take_block();
 
   const PrimeTable& table_;
-  std::vector<uint32_t> cells_;    // 4 per scan step, classes 1, 3, 7, 9
+  std::vector<uint32_t> cells_;       // 4 per scan step, classes 1, 3, 7, 9
+  std::vector<uint8_t> large_marks_;  // per cell, the bucketed primes' count
   std::vector<uint32_t> pattern_;  // cells of two periods of the pattern primes, tagged
   int32_t pattern_period_ = 1;     // scan steps per period
   size_t pattern_end_ = 0;         // table entries in the pattern

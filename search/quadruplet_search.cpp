@@ -85,7 +85,10 @@ bool QuadrupletSearch::windows_remain() const {
 void QuadrupletSearch::search_here(const mp_int& origin) {
   WindowWorker worker(table_, origin, divisors_);
   QuadrupletTexts texts;
-  const std::function<bool()> keep_going = [this] { return poll(); };
+  const std::function<bool()> keep_going = [&] {
+    progress_.fermat_tests = worker.fermat_tests();
+    return poll();
+  };
   for (int64_t window = 0; windows_remain(); ++window) {
     worker.count_window(window);
     int32_t hit_counter = 1;
@@ -147,8 +150,8 @@ void QuadrupletSearch::search_on_threads(const mp_int& origin) {
   handlers.pump = [&] {
     progress_.hits = engine.hits();
     progress_.fermat_tests = engine.fermat_tests();
-    front_end_.process_events();
     front_end_.show_progress(progress_);
+    front_end_.process_events();
   };
   engine.run(0, window_limit_, handlers);
   progress_.hits = engine.hits();
@@ -168,8 +171,8 @@ std::string QuadrupletSearch::elapsed_text() const {
 
 void QuadrupletSearch::refresh_progress() {
   front_end_.set_time_caption(elapsed_text());
-  front_end_.process_events();
   front_end_.show_progress(progress_);
+  front_end_.process_events();
   last_pump_ = front_end_.counter();
 }
 
@@ -178,8 +181,8 @@ void QuadrupletSearch::refresh_progress() {
 bool QuadrupletSearch::poll() {
   const int64_t now = front_end_.counter();
   if (static_cast<double>(now - last_pump_) >= PUMP_INTERVAL_SECONDS * static_cast<double>(frequency_)) {
-    front_end_.process_events();
     front_end_.show_progress(progress_);
+    front_end_.process_events();
     last_pump_ = now;
   }
   return !stopped_;

@@ -33,7 +33,7 @@ class SearchFrontEnd {
   virtual int64_t counter_frequency() const = 0;  // ticks per second of counter()
   virtual int64_t counter() const = 0;            // a monotonic high-resolution counter
   virtual std::string decimal_separator() const = 0;
-  // The run's counters, after every window finished in order and at every event
-  // pump. The console shows them; the window does not.
+  // The run's counters, after every window finished in order and just before every
+  // event pump. The console shows them; the window does not.
   virtual void show_progress(const SearchProgress&) {}
 };

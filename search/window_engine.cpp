@@ -92,10 +92,11 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
         if (window_engine_test_hook) window_engine_test_hook(window);
         const Clock::time_point start = Clock::now();
         const double placing = worker.count_window(window);
-        const int64_t fermat_before = worker.fermat_tests();
         for (int32_t position : worker.hits()) {
           hits_.fetch_add(1, std::memory_order_relaxed);
+          const int64_t fermat_before = worker.fermat_tests();
           const MemberTest::Outcome outcome = worker.test(position, keep_going, texts);
+          fermat_tests_.fetch_add(worker.fermat_tests() - fermat_before, std::memory_order_relaxed);
           if (outcome == MemberTest::Outcome::stopped) return;
           if (outcome == MemberTest::Outcome::passed) {
             std::lock_guard<std::mutex> lock(shared.mutex);
@@ -103,7 +104,6 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
             shared.changed.notify_all();
           }
         }
-        fermat_tests_.fetch_add(worker.fermat_tests() - fermat_before, std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.order.finish_window(window);
         shared.record_window(seconds_since(start) - placing, placing);

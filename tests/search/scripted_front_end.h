@@ -17,7 +17,8 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   std::string min_divisor = "3";
   int32_t wanted = 1;
   std::string separator = ".";
-  int64_t now = 0;  // the clock, in milliseconds
+  mutable int64_t now = 0;  // the clock, in milliseconds
+  int64_t tick = 0;         // milliseconds the clock moves on at every reading
   // Called at each event pump.
   std::function<void()> on_process_events;
 
@@ -48,7 +49,7 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   }
   void show_error(const std::string& message) override { errors.push_back(message); }
   int64_t counter_frequency() const override { return 1000; }
-  int64_t counter() const override { return now; }
+  int64_t counter() const override { return now += tick; }
   std::string decimal_separator() const override { return separator; }
   void show_progress(const SearchProgress& progress) override { last_progress = progress; }
 };
