@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "mp/mp_base.h"
-#include "mp/mp_digits.h"
-#include "mp/mp_temporaries.h"
+#include "mp/internal/words.h"
 
 namespace {
 
@@ -51,32 +50,6 @@ class ProductTarget {
   mp_int t_{};
 };
 
-// c := |L| * |S| for L at least twice as long as S. L is cut into chunks of S's
-// length, so every partial product is balanced. Each partial product is added into
-// T at its digit position, which keeps the work linear in the number of chunks.
-void mul_chunked(const mp_int& L, const mp_int& S, mp_int& c) {
-  const int32_t max = L.used;
-  const int32_t min = S.used;
-  const int32_t n = max / min;
-  mp_temporaries<2> temps;
-  auto& [t, r] = temps.v;
-  mp_init_size(t, max + min);  // the whole product: T is never reallocated
-  mp_init_size(r, 2 * min);    // room for every partial product, built in place
-  if (mp_error != 0) return;
-  mp_int s = S;  // shares S's digits; never released
-  s.sign = 0;
-  mp_int v{};
-  // The top chunk (j = n) holds the max - n*min leading digits, possibly none.
-  for (int32_t j = 0; j <= n; ++j) {
-    s_mp_slice(L, j * min, j * min + min - 1, v);
-    mp_mul(v, s, r);
-    if (mp_error != 0) return;
-    mp_add_at(t, r, j * min);
-  }
-  mp_clamp(t);
-  mp_exch(t, c);
-}
-
 }  // namespace
 
 void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
@@ -95,7 +68,7 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
     return;
   }
   if (min >= mp_karatsuba_mul_cutoff && max >= 2 * min) {
-    mul_chunked(L, S, c);
+    mp_mul_words(L, S, c, mpw_method::chunked);
   } else if (min >= mp_toom3_mul_cutoff) {
     mp_toom3_mul(a, b, c);
   } else if (min >= mp_karatsuba_mul_cutoff) {

@@ -1,0 +1,296 @@
+// The 64-bit word layer: repacking of digits, carry loops, the school-book product
+// and square, and the word-by-word Montgomery reduction.
+//
+// r += a * b, the inner loop of every product, has two forms: a portable one on
+// 128-bit products, and on x86-64 processors with BMI2 and ADX a loop that keeps
+// two carry chains in flight (adcx / adox), chosen once at start-up.
+#include "mp/internal/words.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using u128 = unsigned __int128;
+
+mp_word addmul_1_portable(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
+  mp_word carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const u128 t = static_cast<u128>(a[i]) * b + r[i] + carry;
+    r[i] = static_cast<mp_word>(t);
+    carry = static_cast<mp_word>(t >> 64);
+  }
+  return carry;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+
+// Four words per pass: mulx leaves the flags alone, adcx carries the chain of
+// low product halves plus the high halves of the word before, adox the chain of
+// the words of r. The index runs from -n4 up to zero, so that lea and jrcxz keep
+// the loop going without touching either flag; both chains close after the loop.
+__attribute__((target("bmi2,adx"))) mp_word addmul_1_adx(mp_word* r, const mp_word* a, int32_t n,
+                                                         mp_word b) {
+  mp_word carry = 0;
+  const int64_t n4 = n & ~int64_t{3};
+  if (n4 != 0) {
+    const mp_word* const a_end = a + n4;
+    mp_word* const r_end = r + n4;
+    int64_t i = -n4;
+    mp_word lo0, hi0, lo1, hi1, mid;
+    asm volatile(
+        "xor %k[lo0], %k[lo0]\n\t"  // clears CF and OF
+        "1:\n\t"
+        "mulx (%[a],%[i],8), %[lo0], %[hi0]\n\t"
+        "mulx 8(%[a],%[i],8), %[lo1], %[hi1]\n\t"
+        "adcx %[c], %[lo0]\n\t"
+        "adox (%[r],%[i],8), %[lo0]\n\t"
+        "mov %[lo0], (%[r],%[i],8)\n\t"
+        "adcx %[hi0], %[lo1]\n\t"
+        "adox 8(%[r],%[i],8), %[lo1]\n\t"
+        "mov %[lo1], 8(%[r],%[i],8)\n\t"
+        "mulx 16(%[a],%[i],8), %[lo0], %[mid]\n\t"
+        "mulx 24(%[a],%[i],8), %[lo1], %[c]\n\t"
+        "adcx %[hi1], %[lo0]\n\t"
+        "adox 16(%[r],%[i],8), %[lo0]\n\t"
+        "mov %[lo0], 16(%[r],%[i],8)\n\t"
+        "adcx %[mid], %[lo1]\n\t"
+        "adox 24(%[r],%[i],8), %[lo1]\n\t"
+        "mov %[lo1], 24(%[r],%[i],8)\n\t"
+        "lea 4(%[i]), %[i]\n\t"
+        "jrcxz 2f\n\t"
+        "jmp 1b\n"
+        "2:\n\t"
+        "mov $0, %k[mid]\n\t"
+        "adcx %[mid], %[c]\n\t"
+        "adox %[mid], %[c]\n\t"
+        : [lo0] "=&r"(lo0), [hi0] "=&r"(hi0), [lo1] "=&r"(lo1), [hi1] "=&r"(hi1), [mid] "=&r"(mid),
+          [c] "+&r"(carry), [i] "+&c"(i)
+        : [a] "r"(a_end), [r] "r"(r_end), "d"(b)
+        : "cc", "memory");
+  }
+  for (int32_t i = static_cast<int32_t>(n4); i < n; ++i) {
+    const u128 t = static_cast<u128>(a[i]) * b + r[i] + carry;
+    r[i] = static_cast<mp_word>(t);
+    carry = static_cast<mp_word>(t >> 64);
+  }
+  return carry;
+}
+
+bool has_adx() { return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx"); }
+
+#endif
+
+using addmul_1_fn = mp_word (*)(mp_word*, const mp_word*, int32_t, mp_word);
+
+addmul_1_fn choose_addmul_1() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (has_adx()) return addmul_1_adx;
+#endif
+  return addmul_1_portable;
+}
+
+const addmul_1_fn addmul_1 = choose_addmul_1();
+
+}  // namespace
+
+void mpw_pack(mp_word* w, const mp_digit* d, int32_t n) {
+  mp_word acc = 0;
+  int fill = 0;  // bits of acc in use, 0..63
+  for (int32_t i = 0; i < n; ++i) {
+    const mp_word digit = d[i];
+    acc |= digit << fill;
+    if (fill + DIGIT_BIT >= WORD_BITS) {
+      *w++ = acc;
+      acc = fill == 0 ? 0 : digit >> (WORD_BITS - fill);
+      fill += DIGIT_BIT - WORD_BITS;
+    } else {
+      fill += DIGIT_BIT;
+    }
+  }
+  if (fill > 0) *w = acc;
+}
+
+void mpw_unpack(mp_digit* d, int32_t nd, const mp_word* w, int32_t nw) {
+  mp_word acc = 0;
+  int avail = 0;  // bits of acc not yet written, below 64
+  int32_t j = 0;
+  for (int32_t i = 0; i < nd; ++i) {
+    if (avail >= DIGIT_BIT) {
+      d[i] = static_cast<mp_digit>(acc) & MP_MASK;
+      acc >>= DIGIT_BIT;
+      avail -= DIGIT_BIT;
+    } else {
+      const mp_word next = j < nw ? w[j++] : 0;
+      d[i] = static_cast<mp_digit>(acc | (next << avail)) & MP_MASK;
+      acc = next >> (DIGIT_BIT - avail);
+      avail += WORD_BITS - DIGIT_BIT;
+    }
+  }
+}
+
+void mpw_zero(mp_word* r, int32_t n) {
+  if (n > 0) std::memset(r, 0, static_cast<size_t>(n) * sizeof(mp_word));
+}
+
+void mpw_copy(mp_word* r, const mp_word* a, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) r[i] = a[i];
+}
+
+int mpw_cmp(const mp_word* a, const mp_word* b, int32_t n) {
+  for (int32_t i = n - 1; i >= 0; --i) {
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
+  }
+  return 0;
+}
+
+mp_word mpw_add_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n) {
+  unsigned long long carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const mp_word s = a[i] + carry;
+    carry = s < carry;
+    r[i] = s + b[i];
+    carry += r[i] < s;
+  }
+  return carry;
+}
+
+mp_word mpw_sub_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n) {
+  mp_word borrow = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const mp_word bi = b[i] + borrow;
+    borrow = bi < borrow;
+    const mp_word ai = a[i];
+    r[i] = ai - bi;
+    borrow += ai < bi;
+  }
+  return borrow;
+}
+
+mp_word mpw_add_1(mp_word* r, const mp_word* a, int32_t n, mp_word c) {
+  int32_t i = 0;
+  for (; i < n && c != 0; ++i) {
+    r[i] = a[i] + c;
+    c = r[i] < c;
+  }
+  if (r != a) mpw_copy(r + i, a + i, n - i);
+  return c;
+}
+
+mp_word mpw_sub_1(mp_word* r, const mp_word* a, int32_t n, mp_word c) {
+  int32_t i = 0;
+  for (; i < n && c != 0; ++i) {
+    const mp_word ai = a[i];
+    r[i] = ai - c;
+    c = ai < c;
+  }
+  if (r != a) mpw_copy(r + i, a + i, n - i);
+  return c;
+}
+
+mp_word mpw_add(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+  return mpw_add_1(r + bn, a + bn, an - bn, mpw_add_n(r, a, b, bn));
+}
+
+mp_word mpw_sub(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+  return mpw_sub_1(r + bn, a + bn, an - bn, mpw_sub_n(r, a, b, bn));
+}
+
+mp_word mpw_lshift(mp_word* r, const mp_word* a, int32_t n, int s) {
+  if (n == 0) return 0;
+  const mp_word out = a[n - 1] >> (WORD_BITS - s);
+  for (int32_t i = n - 1; i > 0; --i) r[i] = (a[i] << s) | (a[i - 1] >> (WORD_BITS - s));
+  r[0] = a[0] << s;
+  return out;
+}
+
+mp_word mpw_rshift(mp_word* r, const mp_word* a, int32_t n, int s) {
+  if (n == 0) return 0;
+  const mp_word out = a[0] << (WORD_BITS - s);
+  for (int32_t i = 0; i + 1 < n; ++i) r[i] = (a[i] >> s) | (a[i + 1] << (WORD_BITS - s));
+  r[n - 1] = a[n - 1] >> s;
+  return out;
+}
+
+mp_word mpw_mul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
+  mp_word carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const u128 t = static_cast<u128>(a[i]) * b + carry;
+    r[i] = static_cast<mp_word>(t);
+    carry = static_cast<mp_word>(t >> 64);
+  }
+  return carry;
+}
+
+mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) { return addmul_1(r, a, n, b); }
+
+void mpw_divexact_by3(mp_word* a, int32_t n) {
+  // Exact division by its inverse modulo 2^64, from the bottom word up: each
+  // quotient word is (word - borrow) * 3^-1, and the borrow into the next word is
+  // the high word of quotient * 3.
+  constexpr mp_word INV3 = 0xAAAAAAAAAAAAAAABull;
+  mp_word borrow = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const mp_word w = a[i];
+    const mp_word x = w - borrow;
+    const mp_word q = x * INV3;
+    a[i] = q;
+    borrow = (w < borrow) + static_cast<mp_word>((static_cast<u128>(q) * 3) >> 64);
+  }
+}
+
+void mpw_mul_basecase(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+  r[an] = mpw_mul_1(r, a, an, b[0]);
+  for (int32_t j = 1; j < bn; ++j) r[an + j] = addmul_1(r + j, a, an, b[j]);
+}
+
+void mpw_sqr_basecase(mp_word* r, const mp_word* a, int32_t n) {
+  // The cross products a[i] * a[j] (i < j) once, doubled by a shift, then the
+  // squares a[i]^2 added on the diagonal.
+  r[0] = 0;
+  r[2 * n - 1] = 0;
+  if (n > 1) {
+    r[n] = mpw_mul_1(r + 1, a + 1, n - 1, a[0]);
+    for (int32_t i = 1; i + 1 < n; ++i) r[n + i] = addmul_1(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+    r[2 * n - 1] = mpw_lshift(r + 1, r + 1, 2 * n - 2, 1);
+  }
+  mp_word carry = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const u128 sq = static_cast<u128>(a[i]) * a[i];
+    u128 s = static_cast<u128>(r[2 * i]) + static_cast<mp_word>(sq) + carry;
+    r[2 * i] = static_cast<mp_word>(s);
+    s = static_cast<u128>(r[2 * i + 1]) + static_cast<mp_word>(sq >> 64) + static_cast<mp_word>(s >> 64);
+    r[2 * i + 1] = static_cast<mp_word>(s);
+    carry = static_cast<mp_word>(s >> 64);
+  }
+}
+
+mp_word mpw_montgomery_inverse(mp_word m0) {
+  mp_word inv = m0;  // correct to 3 bits for odd m0; each step doubles the bits
+  for (int i = 0; i < 5; ++i) inv *= 2 - m0 * inv;
+  return 0 - inv;
+}
+
+void mpw_redc_1(mp_word* r, mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
+  // Row i clears word i of x by adding q * m * 2^(64 i). Its carry into word i + n
+  // is kept in the cleared word i and added with the others at the end; the rows
+  // after it read only words below that position's effect on q.
+  for (int32_t i = 0; i < n; ++i) x[i] = addmul_1(x + i, m, n, x[i] * minv);
+  const mp_word carry = mpw_add_n(r, x + n, x, n);
+  if (carry != 0 || mpw_cmp(r, m, n) >= 0) mpw_sub_n(r, r, m, n);
+}
+
+mpw_buffer::mpw_buffer(int64_t words) {
+  if (words <= LOCAL_WORDS) return;
+  const int64_t bytes = words * static_cast<int64_t>(sizeof(mp_word));
+  if (bytes > std::numeric_limits<int32_t>::max()) throw MPXMemory("mp_init_prim: alloc");
+  words_ = static_cast<mp_word*>(mp_getmem(static_cast<int32_t>(bytes)));
+  if (words_ == nullptr) throw MPXMemory("mp_init_prim: alloc");
+  bytes_ = bytes;
+}
+
+mpw_buffer::~mpw_buffer() {
+  if (bytes_ == 0) return;
+  void* p = words_;
+  mp_freemem(p, static_cast<int32_t>(bytes_));
+}

@@ -1,0 +1,137 @@
+// Internal: the 64-bit word layer under the products, squares and the Fermat test.
+// Numbers here are little-endian arrays of 64-bit words given by a pointer and a
+// length; routines return their carry or borrow and take scratch from the caller.
+// The repacking between the library's 31-bit digits and words is in this layer
+// only. Not part of the library's public interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mp/mp_types.h"
+
+using mp_word = uint64_t;
+
+constexpr int32_t WORD_BITS = 64;
+
+// ---- Repacking (words.cpp) ----
+
+// Words that hold `digits` 31-bit digits: ceil(31 * digits / 64).
+constexpr int32_t mpw_words_for_digits(int32_t digits) {
+  return static_cast<int32_t>((int64_t{digits} * DIGIT_BIT + WORD_BITS - 1) / WORD_BITS);
+}
+// Digits that hold `words` words: ceil(64 * words / 31).
+constexpr int32_t mpw_digits_for_words(int32_t words) {
+  return static_cast<int32_t>((int64_t{words} * WORD_BITS + DIGIT_BIT - 1) / DIGIT_BIT);
+}
+// w[0 .. mpw_words_for_digits(n)) := the n digits d, bit for bit.
+void mpw_pack(mp_word* w, const mp_digit* d, int32_t n);
+// d[0 .. nd) := the low 31 * nd bits of the nw words w (zero bits above them).
+void mpw_unpack(mp_digit* d, int32_t nd, const mp_word* w, int32_t nw);
+
+// ---- Loops (words.cpp) ----
+// Unless noted, r may be the same array as an operand but may not overlap it
+// otherwise; n >= 0.
+
+// Length of w[0 .. n) without its leading zero words.
+inline int32_t mpw_normalized(const mp_word* w, int32_t n) {
+  while (n > 0 && w[n - 1] == 0) --n;
+  return n;
+}
+void mpw_zero(mp_word* r, int32_t n);
+void mpw_copy(mp_word* r, const mp_word* a, int32_t n);  // r <= a or apart: copies upwards
+// Compares a and b of n words each: -1, 0 or 1.
+int mpw_cmp(const mp_word* a, const mp_word* b, int32_t n);
+// r := a + b (n words each), returns the carry.
+mp_word mpw_add_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n);
+// r := a - b (n words each), returns the borrow.
+mp_word mpw_sub_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n);
+// r := a + b with an >= bn, returns the carry out of word an.
+mp_word mpw_add(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn);
+// r := a - b with an >= bn, returns the borrow out of word an.
+mp_word mpw_sub(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn);
+// r := a + c for one word c, returns the carry.
+mp_word mpw_add_1(mp_word* r, const mp_word* a, int32_t n, mp_word c);
+// r := a - c for one word c, returns the borrow.
+mp_word mpw_sub_1(mp_word* r, const mp_word* a, int32_t n, mp_word c);
+// r := a * 2^s for 1 <= s <= 63, returns the bits shifted out at the top. r may be a.
+mp_word mpw_lshift(mp_word* r, const mp_word* a, int32_t n, int s);
+// r := a / 2^s for 1 <= s <= 63, returns the bits shifted out at the bottom (in the
+// top of the word). r may be a.
+mp_word mpw_rshift(mp_word* r, const mp_word* a, int32_t n, int s);
+// r := a * b for one word b, returns the high word.
+mp_word mpw_mul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b);
+// r := r + a * b for one word b, returns the high word (the carry into r[n]).
+mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b);
+// a := a / 3 in place, for an a divisible by 3 (the division is exact).
+void mpw_divexact_by3(mp_word* a, int32_t n);
+
+// ---- School-book product and square (words.cpp) ----
+// r[0 .. an + bn) := a * b for an >= bn >= 1; r apart from a and b.
+void mpw_mul_basecase(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn);
+// r[0 .. 2n) := a^2 for n >= 1; r apart from a.
+void mpw_sqr_basecase(mp_word* r, const mp_word* a, int32_t n);
+
+// ---- Montgomery reduction (words.cpp) ----
+// -m^-1 mod 2^64 for an odd m0 (the lowest word of the modulus).
+mp_word mpw_montgomery_inverse(mp_word m0);
+// r[0 .. n) := x * 2^(-64 n) mod m, for an odd m of n words and x < m * 2^(64 n)
+// given in x[0 .. 2n), which is destroyed. minv = mpw_montgomery_inverse(m[0]).
+// r apart from x and m; the result is fully reduced, below m.
+void mpw_redc_1(mp_word* r, mp_word* x, const mp_word* m, int32_t n, mp_word minv);
+
+// ---- Products of any size (words_mul.cpp) ----
+// The methods of mp_mul and mp_sqr on words: school-book, Karatsuba, Toom-3 and the
+// chunked product of unbalanced operands, chosen by the library's cutoffs (digit
+// counts, compared with the digits a piece of that many words would fill). Pieces
+// below mp_basecase_mul_cutoff / mp_basecase_sqr_cutoff go to the school-book
+// kernels. Every r is apart from the operands; scratch is at least as large as
+// the matching *_scratch size and apart from everything else.
+
+// Words of scratch that a product of an and bn words needs (mpw_mul and the three
+// methods below); the square of n words needs mpw_mul_scratch(n, n).
+int64_t mpw_mul_scratch(int32_t an, int32_t bn);
+// r[0 .. an + bn) := a * b (an, bn >= 0), by the method the cutoffs pick.
+void mpw_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn, mp_word* scratch);
+// r[0 .. 2n) := a^2 (n >= 0), by the method the cutoffs pick.
+void mpw_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
+// The methods themselves, for the top level of mp_mul / mp_sqr, which chooses among
+// them by digit counts; sub-products go back through mpw_mul / mpw_sqr.
+void mpw_karatsuba_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,
+                       mp_word* scratch);
+void mpw_karatsuba_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
+void mpw_toom3_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn, mp_word* scratch);
+void mpw_toom3_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
+// L at least twice as long as S (ln >= 2 sn >= 2): L is cut into chunks of sn words.
+void mpw_chunked_mul(mp_word* r, const mp_word* l, int32_t ln, const mp_word* s, int32_t sn,
+                     mp_word* scratch);
+
+// ---- Numbers multiplied on words (mp_fastmul.cpp) ----
+// The method of the top level; the levels below choose by the cutoffs.
+enum class mpw_method { basecase, karatsuba, toom3, chunked };
+// c := |a| * |b| with sign 0, a and b repacked into words; for chunked, the longer
+// operand is at least twice as long as the shorter. c may be a or b. The scratch
+// and c's array are had before c is written: a failed allocation leaves c as it was.
+void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method);
+// b := a^2 with sign 0 (basecase, karatsuba or toom3 at the top level); b may be a.
+void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method);
+
+// ---- Scratch of one call ----
+// An array of words taken from the library's heap helpers, released with its
+// scope. A failed allocation raises MPXMemory "mp_init_prim: alloc", the message of
+// every temporary of the library.
+class mpw_buffer {
+ public:
+  explicit mpw_buffer(int64_t words);
+  ~mpw_buffer();
+  mpw_buffer(const mpw_buffer&) = delete;
+  mpw_buffer& operator=(const mpw_buffer&) = delete;
+  mp_word* get() { return words_; }
+
+ private:
+  // Small requests are served from the object itself, without the heap.
+  static constexpr int64_t LOCAL_WORDS = 256;
+  mp_word local_[LOCAL_WORDS];
+  mp_word* words_ = local_;
+  int64_t bytes_ = 0;  // of a heap block; 0 for the local array
+};
