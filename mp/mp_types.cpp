@@ -28,8 +28,9 @@ int32_t mp_radix_exponent[37];
 
 void mp_set_error(int32_t value) { mp_error = value; }
 
-void mp_assertion_failed(const char* condition, const char* unit) {
-  throw MPAssertionFailed(std::string(condition) + " (" + unit + ")");
+void mp_assertion_failed(const char* condition, const char* file) {
+  const std::string name(file);
+  throw MPAssertionFailed(std::string(condition) + " (" + name.substr(0, name.rfind('.')) + ")");
 }
 
 void mp_set_alloc_granularity(int32_t n) {

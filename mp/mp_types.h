@@ -62,10 +62,15 @@ class MPAssertionFailed : public std::logic_error {
  public:
   using std::logic_error::logic_error;
 };
-[[noreturn]] void mp_assertion_failed(const char* condition, const char* unit);
-#define MP_ASSERT(cond, text)                        \
-  do {                                               \
-    if (!(cond)) mp_assertion_failed(text, "mp_base"); \
+// `file` is the source file the check stands in; its name without the extension
+// is the unit named in the message.
+[[noreturn]] void mp_assertion_failed(const char* condition, const char* file);
+// MP_ASSERT(cond, text): when cond is false, throws MPAssertionFailed with text and
+// the unit of the file it is written in ("(mp_div)" in mp/mp_div.cpp). Use it in
+// any file of the library for a condition that no valid call can break.
+#define MP_ASSERT(cond, text)                                 \
+  do {                                                        \
+    if (!(cond)) mp_assertion_failed(text, __FILE_NAME__);    \
   } while (0)
 
 // Configuration, process-wide, set at start-up.

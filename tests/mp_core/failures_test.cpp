@@ -98,7 +98,7 @@ TEST(Failures, SubtractionAssertion) {
     s_mp_sub(N(3), N(-5), z);
     ADD_FAILURE() << "no assertion";
   } catch (const MPAssertionFailed& e) {
-    EXPECT_STREQ(e.what(), "|a| >= |b| in s_mp_sub (mp_base)");
+    EXPECT_STREQ(e.what(), "|a| >= |b| in s_mp_sub (mp_add)");
   }
 }
 
