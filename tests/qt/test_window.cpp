@@ -90,10 +90,12 @@ class WindowTest : public QObject {
   void digitCountFollowsEveryChange();
   void spinEditOnlySteps();
   void shortStartIsReplacedAndRunFindsQuadruplet();
+  void clickFromPumpAbortsRun_data();
   void clickFromPumpAbortsRun();
   void clearButtonWorksDuringRun();
   void errorLeavesWindowIdle_data();
   void errorLeavesWindowIdle();
+  void closeDuringRunEndsRunThenCloses_data();
   void closeDuringRunEndsRunThenCloses();
 
  private:
@@ -218,14 +220,24 @@ void WindowTest::shortStartIsReplacedAndRunFindsQuadruplet() {
   QCOMPARE(lines[8], QStringLiteral("Zeit: ") + control<QLabel>("Label3")->text());
 }
 
+// The default start, and a 3000-digit start whose table alone takes a while to
+// build: the run pumps events from the start, so the press is seen at once.
+void WindowTest::clickFromPumpAbortsRun_data() {
+  QTest::addColumn<QString>("start");
+  QTest::newRow("default start") << DEFAULT_START;
+  QTest::newRow("3000 digits") << QString(3000, QLatin1Char('7')) + QLatin1Char('0');
+}
+
 void WindowTest::clickFromPumpAbortsRun() {
+  QFETCH(QString, start);
+  control<QLineEdit>("Edit1")->setText(start);
   at_first_pump([this] { button()->click(); });
 
   button()->click();
 
   QCOMPARE(caption_at_pump_, QStringLiteral("Abbruch"));
   QCOMPARE(button()->text(), QStringLiteral("Suche"));
-  // The default search finds nothing in its first window: only the end lines.
+  // Neither search finds anything in its first window: only the end lines.
   const QStringList lines = memo_lines();
   QCOMPARE(lines.size(), 2);
   verify_end_lines(lines);
@@ -286,7 +298,11 @@ void WindowTest::errorLeavesWindowIdle() {
   verify_end_lines(memo_lines());
 }
 
+void WindowTest::closeDuringRunEndsRunThenCloses_data() { clickFromPumpAbortsRun_data(); }
+
 void WindowTest::closeDuringRunEndsRunThenCloses() {
+  QFETCH(QString, start);
+  control<QLineEdit>("Edit1")->setText(start);
   QSignalSpy last_window_closed(qApp, &QGuiApplication::lastWindowClosed);
   bool visible_after_close = false;
   // As in the program: the run starts inside the event loop, which ends when the
