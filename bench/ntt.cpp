@@ -46,9 +46,9 @@ void ntt_product(benchmark::State& st, bool square) {
       st,
       [&] {
         if (square)
-          ntt_sqr(r.data(), a.data(), a.size());
+          mpw_ntt_sqr(r.data(), a.data(), static_cast<int32_t>(a.size()));
         else
-          ntt_mul(r.data(), a.data(), a.size(), b.data(), b.size());
+          mpw_ntt_mul(r.data(), a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()));
       },
       [&] { mpz_mul(gc.v, ga.v, second); },
       [&] {

@@ -1,8 +1,10 @@
 // The prime offset table of the search for long start numbers: the whole table
 // build (the generator's 1,799,999 primes and a remainder of the start for each)
-// next to GMP's mpz_fdiv_ui taking the same 1,799,999 remainders of the same number.
-// Rows "prime_table_build/norvane/<decimal digits>" and
-// "prime_table_residues/gmp/<decimal digits>", one iteration each.
+// next to GMP's mpz_fdiv_ui taking the same 1,799,999 remainders of the same number,
+// and the remainders alone by mp_mod_ints (one call for all the primes).
+// Rows "prime_table_build/norvane/<decimal digits>",
+// "prime_table_residues/norvane/<decimal digits>" (with vs_gmp, the CPU-time ratio
+// to GMP's loop) and "prime_table_residues/gmp/<decimal digits>", one iteration each.
 //
 // The 100,000-digit start runs by default (about a minute). The 1,000,000-digit
 // start takes several minutes per row and is registered only when the environment
@@ -12,28 +14,10 @@
 #include <vector>
 
 #include "bench/peer_operands.h"
-#include "search/quadruplet_search.h"
+#include "numth/mp_residues.h"
+#include "search/prime_table.h"
 
 namespace {
-
-// The search needs a front end; the table build talks to none of it.
-class SilentFrontEnd : public SearchFrontEnd {
- public:
-  std::string start_text() const override { return ""; }
-  void set_start_text(const std::string&) override {}
-  std::string max_divisor_text() const override { return ""; }
-  std::string min_divisor_text() const override { return ""; }
-  int32_t wanted_count() const override { return 1; }
-  void set_button_caption(const std::string&) override {}
-  std::string time_caption() const override { return ""; }
-  void set_time_caption(const std::string&) override {}
-  void append_line(const std::string&) override {}
-  void process_events() override {}
-  void show_error(const std::string&) override {}
-  int64_t counter_frequency() const override { return 1; }
-  int64_t counter() const override { return 0; }
-  std::string decimal_separator() const override { return "."; }
-};
 
 constexpr int32_t TABLE_PRIMES = PRIME_TABLE_ENTRIES - 1;
 
@@ -56,13 +40,12 @@ void start_number(mpz_t z, int decimals) {
 // The primes of the table, in table order, taken from a table build.
 const std::vector<int32_t>& table_primes() {
   static const std::vector<int32_t> primes = [] {
-    SilentFrontEnd front_end;
-    QuadrupletSearch search(front_end);
+    PrimeTable table;
     mp_number origin;
     mp_set(origin.v, 10);
-    search.build_prime_table(origin.v);
+    table.build_prime_table(origin.v);
     std::vector<int32_t> p(TABLE_PRIMES);
-    for (int32_t i = 0; i < TABLE_PRIMES; ++i) p[static_cast<size_t>(i)] = search.prime_table()[i].prime;
+    for (int32_t i = 0; i < TABLE_PRIMES; ++i) p[static_cast<size_t>(i)] = table[i].prime;
     return p;
   }();
   return primes;
@@ -74,17 +57,37 @@ void norvane_table_build(benchmark::State& st) {
   start_number(start.v, decimals);
   mp_number origin;
   from_mpz(start.v, origin.v);
-  SilentFrontEnd front_end;
-  QuadrupletSearch search(front_end);
-  for (auto _ : st) search.build_prime_table(origin.v);
+  PrimeTable table;
+  for (auto _ : st) table.build_prime_table(origin.v);
   // Spot checks against GMP: origin + offset is a multiple of the prime.
   for (int32_t i : {0, 1, 1000, TABLE_PRIMES - 1}) {
-    const prime_table_entry e = search.prime_table()[i];
+    const prime_table_entry e = table[i];
     const unsigned long r = mpz_fdiv_ui(start.v, static_cast<unsigned long>(e.prime));
     if ((r + static_cast<unsigned long>(e.offset)) % static_cast<unsigned long>(e.prime) != 0)
       st.SkipWithError("wrong offset");
   }
   st.counters["digits_31bit"] = origin.v.used;
+  st.SetItemsProcessed(st.iterations() * TABLE_PRIMES);
+}
+
+void norvane_table_residues(benchmark::State& st) {
+  const int decimals = static_cast<int>(st.range(0));
+  Mpz start;
+  start_number(start.v, decimals);
+  mp_number origin;
+  from_mpz(start.v, origin.v);
+  const std::vector<int32_t>& primes = table_primes();
+  std::vector<int32_t> r(primes.size());
+  run_with_gmp_ratio(
+      st, [&] { mp_mod_ints(origin.v, primes.data(), static_cast<int32_t>(primes.size()), r.data()); },
+      [&] {
+        unsigned long sum = 0;
+        for (int32_t p : primes) sum += mpz_fdiv_ui(start.v, static_cast<unsigned long>(p));
+        benchmark::DoNotOptimize(sum);
+      });
+  for (size_t i = 0; i < primes.size(); i += 997)
+    if (mpz_fdiv_ui(start.v, static_cast<unsigned long>(primes[i])) != static_cast<unsigned long>(r[i]))
+      st.SkipWithError("wrong residue");
   st.SetItemsProcessed(st.iterations() * TABLE_PRIMES);
 }
 
@@ -107,6 +110,10 @@ void register_all() {
   if (million && std::string(million) == "1") sizes.push_back(1000000);
   for (int64_t decimals : sizes) {
     benchmark::RegisterBenchmark("prime_table_build/norvane", norvane_table_build)
+        ->Arg(decimals)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("prime_table_residues/norvane", norvane_table_residues)
         ->Arg(decimals)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);

@@ -264,11 +264,12 @@ class Scratch {
   void* p_;
 };
 
-void product(uint64_t* r, const uint64_t* a, size_t an, const uint64_t* b, size_t bn, const char* message) {
+void product(mp_word* r, const mp_word* a, int32_t an_, const mp_word* b, int32_t bn_, const char* message) {
+  MP_ASSERT(an_ > 0 && (!b || bn_ > 0) && int64_t{an_} + (b ? bn_ : an_) <= NTT_MAX_PRODUCT_WORDS,
+            "0 < an, bn and an + bn <= NTT_MAX_PRODUCT_WORDS");
+  static_assert(std::bit_width(static_cast<uint32_t>(NTT_MAX_PRODUCT_WORDS)) - 1 <= TRANSFORM_ORDER_LIMIT);
+  const size_t an = static_cast<size_t>(an_), bn = static_cast<size_t>(bn_);
   const size_t rn = an + (b ? bn : an);
-  if (an == 0 || (b && bn == 0) || rn > NTT_MAX_PRODUCT_WORDS)
-    mp_assertion_failed("0 < an, bn and an + bn <= NTT_MAX_PRODUCT_WORDS", "ntt");
-  static_assert(std::bit_width(NTT_MAX_PRODUCT_WORDS) - 1 <= TRANSFORM_ORDER_LIMIT);
   const size_t n = transform_length(rn);
   Scratch scratch((b ? 6 : 5) * n, message);
   uint64_t* const w = scratch.words();
@@ -285,8 +286,10 @@ void product(uint64_t* r, const uint64_t* a, size_t an, const uint64_t* b, size_
 
 }  // namespace
 
-void ntt_mul(uint64_t* r, const uint64_t* a, size_t an, const uint64_t* b, size_t bn) {
-  product(r, a, an, b, bn, "ntt_mul: alloc");
+void mpw_ntt_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+  product(r, a, an, b, bn, "mpw_ntt_mul: alloc");
 }
 
-void ntt_sqr(uint64_t* r, const uint64_t* a, size_t an) { product(r, a, an, nullptr, 0, "ntt_sqr: alloc"); }
+void mpw_ntt_sqr(mp_word* r, const mp_word* a, int32_t an) {
+  product(r, a, an, nullptr, 0, "mpw_ntt_sqr: alloc");
+}
