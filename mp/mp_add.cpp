@@ -1,15 +1,12 @@
 // Addition, subtraction and arithmetic with one digit.
-#include <cstring>
-
+#include "mp/internal/digits.h"
 #include "mp/mp_base.h"
-#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
 
-void zero_range(mp_int& z, int32_t from, int32_t to) {
-  if (to > from) std::memset(z.pdigits + from, 0, static_cast<size_t>(to - from) * sizeof(mp_digit));
-}
+// Zeroes z's digits from `from` up to `to` - 1 (nothing when to <= from).
+void zero_range(mp_int& z, int32_t from, int32_t to) { mpd_zero(z.pdigits + from, to - from); }
 
 // A sign-stripped copy of a's record that shares its digits; never released.
 mp_int magnitude_view(const mp_int& a) {
@@ -18,53 +15,20 @@ mp_int magnitude_view(const mp_int& a) {
   return t;
 }
 
-// The digits d[0..n-1] as a number, modulo m (2 <= m < 2^31). Three digits are
-// folded in per reduction, w B^3 + d2 B^2 + d1 B + d0 = w b3 + d2 b2 + d1 b1 + d0
-// (mod m) with bk = B^k mod m: each term is below 2^62, the sum below 2^64, and
-// the products do not wait for each other.
-uint32_t digits_mod(const mp_digit* d, int32_t n, uint32_t m) {
-  const mp_digit_divider divider(m);
-  const uint64_t b1 = divider.remainder(uint64_t{1} << DIGIT_BIT);
-  const uint64_t b2 = divider.remainder(b1 * b1);
-  const uint64_t b3 = divider.remainder(b1 * b2);
-  uint64_t w = 0;
-  int32_t i = n - 1;
-  for (; (i + 1) % 3 != 0; --i) w = divider.remainder((w << DIGIT_BIT) | d[i]);
-  for (; i >= 2; i -= 3) w = divider.remainder(w * b3 + d[i] * b2 + d[i - 1] * b1 + d[i - 2]);
-  return static_cast<uint32_t>(w);
-}
-
 }  // namespace
 
 void s_mp_add(const mp_int& a, const mp_int& b, mp_int& z) {
   if (mp_error != 0) return;
-  const mp_int& x = a.used >= b.used ? a : b;  // the longer operand
-  int32_t max = x.used;
-  int32_t min = a.used >= b.used ? b.used : a.used;
-  if (z.alloc < max + 1) {
-    mp_grow(z, max + 1);
-    if (mp_error != 0) return;
-  }
+  const bool a_longer = a.used >= b.used;
+  const mp_int& x = a_longer ? a : b;  // the longer operand
+  const mp_int& y = a_longer ? b : a;
+  const int32_t max = x.used;
+  const int32_t min = y.used;
+  if (z.alloc < max + 1) mp_grow(z, max + 1);
   // Looked up after the growth: z may be a or b.
-  const mp_digit* pa = a.pdigits;
-  const mp_digit* pb = b.pdigits;
-  const mp_digit* px = x.pdigits;
-  mp_digit* pz = z.pdigits;
-  int32_t old = z.used;
+  const int32_t old = z.used;
+  z.pdigits[max] = mpd_add(z.pdigits, x.pdigits, max, y.pdigits, min);
   z.used = max + 1;
-  mp_digit carry = 0;
-  int32_t i = 0;
-  for (; i < min; ++i) {
-    mp_digit s = pa[i] + pb[i] + carry;
-    pz[i] = s & MP_MASK;
-    carry = s >> DIGIT_BIT;
-  }
-  for (; i < max; ++i) {
-    mp_digit s = px[i] + carry;
-    pz[i] = s & MP_MASK;
-    carry = s >> DIGIT_BIT;
-  }
-  pz[max] = carry;
   zero_range(z, max + 1, old);
   mp_clamp(z);
 }
@@ -72,28 +36,11 @@ void s_mp_add(const mp_int& a, const mp_int& b, mp_int& z) {
 void s_mp_sub(const mp_int& a, const mp_int& b, mp_int& z) {
   if (mp_error != 0) return;
   MP_ASSERT(mp_cmp_mag(a, b) != -1, "|a| >= |b| in s_mp_sub");
-  int32_t max = a.used, min = b.used;
-  if (z.alloc < max) {
-    mp_grow(z, max);
-    if (mp_error != 0) return;
-  }
-  const mp_digit* pa = a.pdigits;
-  const mp_digit* pb = b.pdigits;
-  mp_digit* pz = z.pdigits;
-  int32_t old = z.used;
+  const int32_t max = a.used;
+  if (z.alloc < max) mp_grow(z, max);
+  const int32_t old = z.used;
+  mpd_sub(z.pdigits, a.pdigits, max, b.pdigits, b.used);
   z.used = max;
-  mp_digit borrow = 0;
-  int32_t i = 0;
-  for (; i < min; ++i) {
-    mp_digit d = pa[i] - pb[i] - borrow;
-    pz[i] = d & MP_MASK;
-    borrow = d >> DIGIT_BIT;
-  }
-  for (; i < max; ++i) {
-    mp_digit d = pa[i] - borrow;
-    pz[i] = d & MP_MASK;
-    borrow = d >> DIGIT_BIT;
-  }
   zero_range(z, max, old);
   mp_clamp(z);
 }
@@ -136,43 +83,28 @@ void mp_sub(const mp_int& a, const mp_int& b, mp_int& z) {
 
 void s_mp_add_d(const mp_int& a, mp_digit b, mp_int& z) {
   if (mp_error != 0) return;
-  if (z.alloc < a.used + 1) {
-    mp_grow(z, a.used + 1);
-    if (mp_error != 0) return;
-  }
+  if (z.alloc < a.used + 1) mp_grow(z, a.used + 1);
   if (a.sign && (a.used > 1 || a.pdigits[0] >= b)) {
     mp_sub_d(magnitude_view(a), b, z);
-    if (mp_error != 0) return;
     z.sign = 1;
     mp_clamp(z);
     return;
   }
-  int32_t old = z.used;
+  const int32_t old = z.used;
   const mp_digit* pa = a.pdigits;
   mp_digit* pz = z.pdigits;
-  int32_t used = a.used;
-  bool negative = a.sign != 0;  // read before z, which may be a, takes its sign
+  const int32_t used = a.used;
+  const bool negative = a.sign != 0;  // read before z, which may be a, takes its sign
   z.sign = 0;
-  if (!negative) {
-    mp_digit s = pa[0] + b;
-    pz[0] = s & MP_MASK;
-    mp_digit carry = s >> DIGIT_BIT;
-    int32_t i = 1;
-    for (; carry != 0 && i < used; ++i) {
-      s = pa[i] + carry;
-      pz[i] = s & MP_MASK;
-      carry = s >> DIGIT_BIT;
-    }
-    if (i < used && pz != pa) std::memcpy(pz + i, pa + i, static_cast<size_t>(used - i) * sizeof(mp_digit));
-    if (used == 0) {
-      z.used = 1;
-    } else {
-      pz[used] = carry;
-      z.used = used + 1;
-    }
-  } else {
+  if (negative) {
     z.used = 1;
     pz[0] = b - pa[0];
+  } else if (used == 0) {
+    z.used = 1;
+    pz[0] = b;
+  } else {
+    pz[used] = mpd_add_1(pz, pa, used, b);
+    z.used = used + 1;
   }
   zero_range(z, z.used, old);
   mp_clamp(z);
@@ -187,21 +119,17 @@ void mp_add_d(const mp_int& a, mp_digit b, mp_int& z) {
 
 void mp_sub_d(const mp_int& a, mp_digit b, mp_int& z) {
   if (mp_error != 0) return;
-  if (z.alloc < a.used + 1) {
-    mp_grow(z, a.used + 1);
-    if (mp_error != 0) return;
-  }
+  if (z.alloc < a.used + 1) mp_grow(z, a.used + 1);
   if (a.sign) {
     s_mp_add_d(magnitude_view(a), b, z);
-    if (mp_error != 0) return;
     mp_clamp(z);
     z.sign = 1;
     return;
   }
-  int32_t old = z.used;
+  const int32_t old = z.used;
   const mp_digit* pa = a.pdigits;
   mp_digit* pz = z.pdigits;
-  int32_t used = a.used;
+  const int32_t used = a.used;
   if (used == 0 || (used == 1 && pa[0] <= b)) {
     pz[0] = b - pa[0];
     z.sign = 1;
@@ -209,14 +137,7 @@ void mp_sub_d(const mp_int& a, mp_digit b, mp_int& z) {
   } else {
     z.sign = 0;
     z.used = used;
-    mp_digit borrow = b;
-    int32_t i = 0;
-    for (; borrow != 0 && i < used; ++i) {
-      mp_digit d = pa[i] - borrow;
-      pz[i] = d & MP_MASK;
-      borrow = d >> DIGIT_BIT;
-    }
-    if (i < used && pz != pa) std::memcpy(pz + i, pa + i, static_cast<size_t>(used - i) * sizeof(mp_digit));
+    mpd_sub_1(pz, pa, used, b);  // no borrow out: a > b
   }
   zero_range(z, z.used, old);
   mp_clamp(z);
@@ -236,22 +157,11 @@ void mp_mul_d(const mp_int& a, mp_digit b, mp_int& z) {
     mp_copy(a, z);
     return;
   }
-  int32_t used = a.used;
-  if (z.alloc < used + 1) {
-    mp_grow(z, used + 1);
-    if (mp_error != 0) return;
-  }
-  int32_t old = z.used;
+  const int32_t used = a.used;
+  if (z.alloc < used + 1) mp_grow(z, used + 1);
+  const int32_t old = z.used;
   z.sign = a.sign;
-  const mp_digit* pa = a.pdigits;
-  mp_digit* pz = z.pdigits;
-  uint64_t carry = 0;
-  for (int32_t i = 0; i < used; ++i) {
-    uint64_t w = static_cast<uint64_t>(pa[i]) * b + carry;
-    pz[i] = static_cast<mp_digit>(w) & MP_MASK;
-    carry = w >> DIGIT_BIT;
-  }
-  pz[used] = static_cast<mp_digit>(carry);
+  z.pdigits[used] = mpd_mul_1(z.pdigits, a.pdigits, used, b);
   z.used = used + 1;
   zero_range(z, used + 1, old);
   mp_clamp(z);
@@ -271,23 +181,22 @@ void s_mp_div_d(const mp_int& a, mp_digit b, mp_int* q, mp_digit& r) {
     return;
   }
   if (mp_error != 0) return;
-  int32_t used = a.used;
-  mp_int t;
+  const mpd_divider divider(b);
+  if (!q) {
+    r = mpd_mod_1(a.pdigits, a.used, divider);
+    return;
+  }
+  // The quotient is built in a new array, so q may be a; q's old array is
+  // released through t.
+  const int32_t used = a.used;
+  mp_temporaries<1> temps;
+  mp_int& t = temps.v[0];
   mp_init_size(t, used);
-  if (mp_error != 0) return;
   t.used = used;
   t.sign = a.sign;
-  const mp_digit* pa = a.pdigits;
-  mp_digit* pt = t.pdigits;
-  const mp_digit_divider divider(b);
-  mp_digit w = 0;  // below b, so every step's quotient fits a digit
-  for (int32_t i = used - 1; i >= 0; --i) w = divider.divide((static_cast<uint64_t>(w) << DIGIT_BIT) | pa[i], pt[i]);
-  r = w;
-  if (q) {
-    mp_clamp(t);
-    mp_exch(t, *q);
-  }
-  mp_clear(t);
+  r = mpd_divrem_1(t.pdigits, a.pdigits, used, divider);
+  mp_clamp(t);
+  mp_exch(t, *q);
 }
 
 void s_mp_mod_int(const mp_int& a, int32_t b, int32_t& r) {
@@ -306,7 +215,7 @@ void s_mp_mod_int(const mp_int& a, int32_t b, int32_t& r) {
   } else if (mp_is_longint(a, x)) {
     v = (x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x)) % m;
   } else {
-    v = digits_mod(a.pdigits, a.used, m);
+    v = mpd_mod_1(a.pdigits, a.used, mpd_divider(m));
   }
   // Floored remainder: the sign of b. Computed in 64 bits, since b may be -2^31.
   int64_t s = v;
@@ -320,8 +229,9 @@ void s_mp_mod_int(const mp_int& a, int32_t b, int32_t& r) {
 void mp_mod_int(const mp_int& a, int32_t b, int32_t& r) { s_mp_mod_int(a, b, r); }
 
 void mp_mod_2k(const mp_int& a, int32_t k, mp_int& r) {
+  if (mp_error != 0) return;
   s_mp_mod_2k(a, k, r);
-  if (mp_error != 0 || r.sign == 0) return;
+  if (r.sign == 0) return;
   mp_temporaries<1> temps;
   mp_int& t = temps.v[0];
   mp_init(t);

@@ -1,36 +1,20 @@
 // Life cycle, assignment, comparison and sizes of numbers.
-#include <cstring>
-
+#include "mp/internal/digits.h"
 #include "mp/mp_base.h"
 
 namespace {
 
 constexpr int32_t DIGIT_BYTES = static_cast<int32_t>(sizeof(mp_digit));
 
-void zero_digits(mp_digit* p, int32_t count) {
-  if (count > 0) std::memset(p, 0, static_cast<size_t>(count) * sizeof(mp_digit));
-}
-
-// Initialises items 0..n-1 in order; on the error-state path releases those before.
-template <typename Item>
-void init_in_order(size_t n, Item item) {
-  for (size_t i = 0; i < n; ++i) {
-    mp_init_prim(item(i), 0);
-    if (mp_error != 0) {
-      for (size_t j = 0; j < i; ++j) mp_clear(item(j));
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void mp_init_prim(mp_int& a, int32_t n) {
   if (mp_error != 0) return;
-  // n rounded up to the granularity; 0 (or a meaningless negative count) gets one granule.
-  int64_t size = n <= 0 ? mp_alloc_granularity : (static_cast<int64_t>(n) + mp_alloc_mask) & ~int64_t{mp_alloc_mask};
+  // n rounded up to the granularity, 0 giving one granule. A negative count rounds
+  // to no digits at all, for which no array is allocated: "mp_init_prim: alloc".
+  const int64_t size = n == 0 ? mp_alloc_granularity : (static_cast<int64_t>(n) + mp_alloc_mask) & ~int64_t{mp_alloc_mask};
   if (size > MP_MAXDIGITS) throw MPXMaxDigits("mp_init_prim");
-  a.pdigits = static_cast<mp_digit*>(mp_getmem_zero(static_cast<int32_t>(size) * DIGIT_BYTES));
+  a.pdigits = size > 0 ? static_cast<mp_digit*>(mp_getmem_zero(static_cast<int32_t>(size) * DIGIT_BYTES)) : nullptr;
   if (!a.pdigits) throw MPXMemory("mp_init_prim: alloc");
   a.used = 0;
   a.alloc = static_cast<int32_t>(size);
@@ -51,7 +35,6 @@ void mp_init_size2(mp_int& a, mp_int& b, int32_t n) {
   if (n > MP_MAXDIGITS) throw MPXMaxDigits("mp_init_size2");
   mp_init_prim(a, n);
   mp_init_prim(b, n);
-  if (mp_error != 0) mp_clear(a);
 }
 
 void mp_init2(mp_int& a, mp_int& b) { mp_init_multi_p({&a, &b}); }
@@ -64,12 +47,12 @@ void mp_init5(mp_int& a, mp_int& b, mp_int& c, mp_int& d, mp_int& e) {
 
 void mp_init_multi_p(std::initializer_list<mp_int*> list) {
   if (mp_error != 0) return;
-  init_in_order(list.size(), [&](size_t i) -> mp_int& { return *list.begin()[i]; });
+  for (mp_int* a : list) mp_init_prim(*a, 0);
 }
 
 void mp_init_multi(std::span<mp_int> list) {
   if (mp_error != 0) return;
-  init_in_order(list.size(), [&](size_t i) -> mp_int& { return list[i]; });
+  for (mp_int& a : list) mp_init_prim(a, 0);
 }
 
 void mp_init_copy(mp_int& a, const mp_int& b) {
@@ -90,7 +73,7 @@ void mp_grow(mp_int& a, int32_t n) {
 
 void mp_clear(mp_int& a) {
   if (!a.pdigits) return;
-  if (mp_clear_zero) zero_digits(a.pdigits, a.used);
+  if (mp_clear_zero) mpd_zero(a.pdigits, a.used);
   void* p = a.pdigits;
   mp_freemem(p, a.alloc * DIGIT_BYTES);
   a = mp_int{nullptr, 0, 0, 0, 0};
@@ -129,7 +112,7 @@ void mp_zero(mp_int& a) {
   if (mp_error != 0) return;
   a.sign = 0;
   a.used = 0;
-  if (a.alloc > 0 && a.pdigits) zero_digits(a.pdigits, a.alloc);
+  if (a.pdigits) mpd_zero(a.pdigits, a.alloc);
 }
 
 void mp_set(mp_int& a, mp_digit d) {
@@ -155,7 +138,6 @@ void mp_set_int(mp_int& a, int32_t v) {
     // -2^31: the digits 0 and 1.
     mp_set(a, 1);
     mp_grow(a, 2);
-    if (mp_error != 0) return;
     a.pdigits[1] = 1;
     a.pdigits[0] = 0;
     a.used = 2;
@@ -184,12 +166,9 @@ bool mp_is_longint(const mp_int& a, int32_t& v) {
 
 void mp_copy(const mp_int& a, mp_int& b) {
   if (mp_error != 0 || &a == &b) return;
-  if (a.used > b.alloc) {
-    mp_grow(b, a.used);
-    if (mp_error != 0) return;
-  }
-  if (a.used > 0) std::memmove(b.pdigits, a.pdigits, static_cast<size_t>(a.used) * sizeof(mp_digit));
-  if (a.used < b.used) zero_digits(b.pdigits + a.used, b.used - a.used);
+  if (a.used > b.alloc) mp_grow(b, a.used);
+  mpd_copy(b.pdigits, a.pdigits, a.used);
+  mpd_zero(b.pdigits + a.used, b.used - a.used);
   b.used = a.used;
   b.sign = a.sign;
 }
@@ -202,18 +181,15 @@ void mp_exch(mp_int& a, mp_int& b) {
 }
 
 void mp_abs(const mp_int& a, mp_int& b) {
-  mp_copy(a, b);
   if (mp_error != 0) return;
+  mp_copy(a, b);
   b.sign = 0;
 }
 
 int mp_cmp_mag(const mp_int& a, const mp_int& b) {
   if (mp_error != 0) return 0;
   if (a.used != b.used) return a.used > b.used ? 1 : -1;
-  for (int32_t i = a.used - 1; i >= 0; --i) {
-    if (a.pdigits[i] != b.pdigits[i]) return a.pdigits[i] < b.pdigits[i] ? -1 : 1;
-  }
-  return 0;
+  return mpd_cmp(a.pdigits, b.pdigits, a.used);
 }
 
 int mp_cmp(const mp_int& a, const mp_int& b) {

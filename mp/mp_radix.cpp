@@ -2,8 +2,8 @@
 // radix from 2 to 36, one digit-sized chunk of text at a time.
 #include <array>
 
+#include "mp/internal/digits.h"
 #include "mp/mp_base.h"
-#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
@@ -176,20 +176,17 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
       else
         held = pending;
       holding = !holding;
-      if (mp_error != 0) return;
       pending = 0;
       count = 0;
     }
   }
   fold_held();
-  if (mp_error != 0) return;
   if (!digit_seen) throw MPXBadArg("s_mp_read_radix: invalid number syntax");
 
   if (count > 0) {
     mp_digit scale = 1;
     for (int32_t i = 0; i < count; ++i) scale *= radix;
     fold_chunk(a, scale, pending);
-    if (mp_error != 0) return;
   }
   if (negative && a.used > 0) a.sign = 1;
 }
@@ -240,19 +237,20 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
   const int32_t weight = mp_radix_power[radix];
   int32_t shift = 0;
   const bool pow2 = is_pow2_32(weight, shift);
-  const mp_digit_divider by_weight(static_cast<mp_digit>(weight));
-  const mp_digit_divider by_radix(radix);
+  const mpd_divider by_weight(static_cast<mp_digit>(weight));
+  const mpd_divider by_radix(radix);
 
   // Chunks from the least significant end; inner chunks keep their leading zeros.
   char* const first = str;
   int32_t written = 0;
-  while (t.used > 0 && maxlen > 1 && mp_error == 0) {
+  while (t.used > 0 && maxlen > 1) {
     mp_digit d;
     if (pow2) {
       d = t.pdigits[0] & static_cast<mp_digit>(weight - 1);
       mp_shr(t, shift, t);
     } else {
-      d = mp_divide_in_place(t, by_weight);
+      d = mpd_divrem_1(t.pdigits, t.pdigits, t.used, by_weight);
+      mp_clamp(t);
     }
     const bool last = t.used == 0;
     for (int32_t i = 0; i < chunk; ++i) {
@@ -285,7 +283,6 @@ void s_mp_radix_astr(const mp_int& a, uint16_t radix, bool plus, std::string& s)
   char* p = s.data();
   int32_t maxlen = size;
   s_mp_toradix_n(a, radix, plus, p, maxlen);
-  if (mp_error != 0) return;
   s.resize(static_cast<size_t>(p - s.data()));
 }
 

@@ -5,8 +5,8 @@
 // digits whose power fits one digit.
 #include <algorithm>
 
+#include "mp/internal/digits.h"
 #include "mp/mp_base.h"
-#include "mp/mp_digits.h"
 #include "mp/mp_temporaries.h"
 
 namespace {
@@ -18,9 +18,9 @@ struct DcState {
   std::string& s;
   size_t pos;               // index of the next character to write
   const char* alphabet;
-  mp_digit_divider by_radix;
+  mpd_divider by_radix;
   int32_t piece_level;      // the highest level whose power fits one digit
-  mp_digit_divider by_piece;    // divides by that power
+  mpd_divider by_piece;    // divides by that power
   const mp_int* powers;     // powers[m] = radix^(2^m)
   mp_int* quotients;        // quotients[m], remainders[m]: the division of a block
   mp_int* remainders;       // of level m, reused by every block of that level
@@ -50,7 +50,9 @@ void dc_leaf(DcState& st, const mp_int& x, int32_t m) {
   mp_copy(x, *st.leaf);
   char text[MAX_LEAF_WIDTH];
   for (int32_t end = width; end > 0; end -= piece) {
-    mp_digit rest = mp_divide_in_place(*st.leaf, st.by_piece);
+    mp_int& leaf = *st.leaf;
+    mp_digit rest = mpd_divrem_1(leaf.pdigits, leaf.pdigits, leaf.used, st.by_piece);
+    mp_clamp(leaf);
     for (int32_t i = end - 1; i >= end - piece; --i) text[i] = st.alphabet[st.by_radix.divide(rest, rest)];
     if (rest != 0) throw MPXRange("s_mp_radix_astr: internal error");  // a block narrower than a piece
   }
@@ -65,7 +67,6 @@ void dc_leaf(DcState& st, const mp_int& x, int32_t m) {
 
 // Writes block x of level m (x < radix^(2^(m+1))) in 2^(m+1) digits once started.
 void dc_convert(DcState& st, const mp_int& x, int32_t m) {
-  if (mp_error != 0) return;
   if (m < st.piece_level + LEAF_SPAN) {
     dc_leaf(st, x, m);
     return;
@@ -90,13 +91,10 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
   mp_temporaries<MAX_LEVEL + 1> power_table;
   std::array<mp_int, MAX_LEVEL + 1>& powers = power_table.v;
   mp_init_multi(powers);
-  if (mp_error != 0) return;
   mp_temporaries<1> temps;
   mp_int& t = temps.v[0];
   mp_init(t);
-  if (mp_error != 0) return;
   mp_abs(a, t);
-  if (mp_error != 0) return;
 
   // The piece level: the highest level m whose power radix^(2^m) fits one digit.
   int32_t piece_level = 0;
@@ -114,9 +112,9 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
   DcState st{s,
              0,
              mp_uppercase ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz",
-             mp_digit_divider(radix),
+             mpd_divider(radix),
              piece_level,
-             mp_digit_divider(static_cast<mp_digit>(piece_power)),
+             mpd_divider(static_cast<mp_digit>(piece_power)),
              powers.data(),
              quotients,
              remainders,
@@ -135,15 +133,11 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
   for (int32_t k = 1; k <= MAX_LEVEL; ++k) {
     if (2 * mp_bitsize(powers[k - 1]) > bits + 1) break;
     mp_sqr(powers[k - 1], powers[k]);
-    if (mp_error != 0) break;
     n = k;
   }
   for (int32_t m = piece_level + LEAF_SPAN; m <= n; ++m) mp_init2(quotients[m], remainders[m]);
   mp_init(leaf_copy.v[0]);
   dc_convert(st, t, n);
 
-  if (mp_error != 0)
-    s.clear();
-  else
-    s.resize(st.pos);
+  s.resize(st.pos);
 }

@@ -18,6 +18,13 @@ TEST(Failures, ClassAndMessage) {
        typeid(MPXMaxDigits), "mp_init_prim"},
       {"mp_init_size", [] { mp_int a{}; mp_init_size(a, MP_MAXDIGITS + 1); }, typeid(MPXMaxDigits),
        "mp_init_size"},
+      // A negative digit count rounds to an array of no digits, which cannot be had.
+      {"mp_init_prim of -1 digits", [] { mp_int a{}; mp_init_prim(a, -1); }, typeid(MPXMemory),
+       "mp_init_prim: alloc"},
+      {"mp_init_size of -16 digits", [] { mp_int a{}; mp_init_size(a, -16); }, typeid(MPXMemory),
+       "mp_init_prim: alloc"},
+      {"mp_init_size2 of INT32_MIN digits", [] { mp_int a{}, b{}; mp_init_size2(a, b, INT32_MIN); },
+       typeid(MPXMemory), "mp_init_prim: alloc"},
       {"mp_init_size2", [] { mp_int a{}, b{}; mp_init_size2(a, b, MP_MAXDIGITS + 1); },
        typeid(MPXMaxDigits), "mp_init_size2"},
       {"mp_grow", [] { mp_number a; mp_grow(a, MP_MAXDIGITS + 1); }, typeid(MPXMaxDigits), "mp_grow"},
@@ -81,6 +88,14 @@ TEST(Failures, WhatSurvives) {
     EXPECT_EQ(ri, 12345);
     EXPECT_TRUE(unchanged(a, sa));
     EXPECT_TRUE(unchanged(b, sb));
+  }
+  {  // a refused negative digit count leaves no array, so releasing is harmless
+    for (int32_t n : {-1, -17, INT32_MIN}) {
+      mp_int a{reinterpret_cast<mp_digit*>(&n), 7, 3, 1, MP_MAGIC};  // leftovers of an earlier use
+      EXPECT_THROW(mp_init_size(a, n), MPXMemory) << n;
+      EXPECT_EQ(a.pdigits, nullptr) << n;
+      mp_clear(a);
+    }
   }
   {  // a zero shifts by any amount without a range error; mp_shr never raises
     mp_number z;
