@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 #include "numth/fermat_words.h"
 
 namespace {
@@ -14,12 +13,6 @@ constexpr int32_t PRODUCT_3_TO_23 = 111546435;  // 3 * 5 * 7 * 11 * 13 * 17 * 19
 constexpr uint32_t PRIMES_3_TO_23[] = {3, 5, 7, 11, 13, 17, 19, 23};
 
 bool is_odd_prime_below_65536(uint32_t i) { return odd_prime_bitmap[i >> 4] & odd_bit_mask[i & 15]; }
-
-// x := 2x mod n for 0 <= x < n: the Montgomery form of x times the base 2.
-void double_below(mp_int& x, const mp_int& n) {
-  mp_mul_2(x);
-  if (mp_is_ge(x, n)) mp_sub(x, n, x);
-}
 
 }  // namespace
 
@@ -68,20 +61,5 @@ void mp_small_factor(const mp_int& a, uint32_t f0, uint32_t fmax, uint32_t& f) {
 bool mp_is_psp2(const mp_int& n) {
   if (mp_iseven(n)) return false;
   if (mp_cmp_d(n, 2) < 0) return false;  // 1, negatives, and any call while mp_error is set
-  if (mp_bitsize(n) <= FERMAT_WORDS_MAX_BITS) return fermat2_words(n);
-  mp_temporaries<2> temps;
-  auto& [x, e] = temps.v;
-  mp_init2(x, e);
-  mp_sub_d(n, 1, e);
-  mp_digit rho = 0;
-  mp_montgomery_setup(n, rho);
-  mp_montgomery_calcnorm(x, n);  // R mod n, the form of 1
-  double_below(x, n);            // the form of 2: the top bit of e
-  for (int32_t i = mp_bitsize(e) - 2; i >= 0 && !mp_error; --i) {
-    mp_sqr(x, x);
-    mp_montgomery_reduce(x, n, rho);
-    if (mp_isbit(e, i)) double_below(x, n);
-  }
-  mp_montgomery_reduce(x, n, rho);  // leaves the form: 2^(n-1) mod n
-  return mp_is1(x) && mp_error == 0;
+  return fermat2_words(n);
 }
