@@ -28,9 +28,10 @@ namespace {
 constexpr int32_t LEAF_MODULI = 8;
 // Below this many moduli from 2 up the tree cannot pay for its products.
 constexpr int32_t TREE_MIN_MODULI = 64;
-// A slice's product is about this many times the length of a: longer slices make
-// fewer root divisions, shorter ones cheaper products at each node.
-constexpr int32_t SLICE_LENGTH_PERCENT = 100;
+// A slice's product is about this share of the length of a: longer slices make
+// fewer root divisions, shorter ones cheaper products at each node (measured best
+// between 50 and 100 for 100,000-digit numbers).
+constexpr int32_t SLICE_LENGTH_PERCENT = 50;
 // The slices' products are at least this long (digits), so that short numbers
 // still get trees of some depth.
 constexpr int32_t MIN_SLICE_DIGITS = 64;
@@ -172,23 +173,19 @@ void mp_mod_ints(const mp_int& a, const int32_t* m, int32_t count, int32_t* r) {
 
   mp_int magnitude;  // |a|, sharing a's digits
   s_mp_slice(a, 0, a.used - 1, magnitude);
+  // Slices of whole leaves, as many as make products of about the slice length.
+  int64_t bits = 0;
+  for (uint32_t x : moduli) bits += 32 - std::countl_zero(x);
   const int64_t slice_bits =
-      static_cast<int64_t>(std::max(a.used * int64_t{SLICE_LENGTH_PERCENT} / 100, int64_t{MIN_SLICE_DIGITS})) *
-      DIGIT_BIT;
+      std::max(a.used * int64_t{SLICE_LENGTH_PERCENT} / 100, int64_t{MIN_SLICE_DIGITS}) * DIGIT_BIT;
+  const size_t slices = static_cast<size_t>(std::max<int64_t>((bits + slice_bits / 2) / slice_bits, 1));
+  const size_t leaves = (moduli.size() + LEAF_MODULI - 1) / LEAF_MODULI;
+  const size_t slice_moduli = (leaves + slices - 1) / slices * LEAF_MODULI;
   std::vector<uint32_t> res(moduli.size());
-  size_t start = 0;
-  while (start < moduli.size()) {
-    // Whole leaves until the product reaches the slice length.
-    size_t end = start;
-    int64_t bits = 0;
-    while (end < moduli.size() && bits < slice_bits) {
-      bits += 32 - std::countl_zero(moduli[end]);
-      ++end;
-    }
-    end = std::min(start + (end - start + LEAF_MODULI - 1) / LEAF_MODULI * LEAF_MODULI, moduli.size());
-    SliceTree tree(moduli.data() + start, static_cast<int32_t>(end - start));
+  for (size_t start = 0; start < moduli.size(); start += slice_moduli) {
+    const size_t n = std::min(slice_moduli, moduli.size() - start);
+    SliceTree tree(moduli.data() + start, static_cast<int32_t>(n));
     tree.residues(magnitude, res.data() + start);
-    start = end;
   }
   for (size_t j = 0; j < moduli.size(); ++j) {
     const int32_t t = static_cast<int32_t>(res[j]);

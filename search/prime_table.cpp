@@ -6,6 +6,7 @@
 
 #include "mp/mp_base.h"
 #include "numth/mp_prime.h"
+#include "numth/mp_residues.h"
 #include "search/search_tuning.h"
 #include "search/thread_team.h"
 
@@ -31,10 +32,12 @@ class PrimeGenerator {
 };
 
 // Entries per block of the offset computation: blocks of about the same cost
-// whatever the length of the origin, so that polls come at a steady pace.
+// whatever the length of the origin, so that polls come at a steady pace; for long
+// origins at least as many entries as the origin has digits, enough for
+// mp_mod_ints to share its remainder trees among them.
 int32_t offset_block_entries(const mp_int& origin) {
   const int32_t by_length = TABLE_BLOCK_DIGIT_WORK / std::max(origin.used, 1);
-  return std::clamp(by_length, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES);
+  return std::max(std::clamp(by_length, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES), origin.used);
 }
 
 }  // namespace
@@ -94,13 +97,15 @@ bool PrimeTable::compute_offsets(const mp_int& origin, int threads, const std::f
   std::atomic<int32_t> next_block{0};
   std::atomic<bool> abandoned{false};
   run_team(std::min(threads, block_count), [&](int t) {
+    std::vector<int32_t> primes(static_cast<size_t>(block)), residues(static_cast<size_t>(block));
     for (int32_t b; !abandoned.load(std::memory_order_relaxed) && (b = next_block.fetch_add(1)) < block_count;) {
-      const int32_t end = std::min((b + 1) * block, USED_TABLE_ENTRIES);
-      for (int32_t i = b * block; i < end; ++i) {
-        prime_table_entry& e = entries_[static_cast<size_t>(i)];
-        int32_t r = 0;
-        mp_mod_int(origin, e.prime, r);
-        e.offset = e.prime - r;
+      const int32_t begin = b * block;
+      const int32_t n = std::min(block, USED_TABLE_ENTRIES - begin);
+      for (int32_t j = 0; j < n; ++j) primes[static_cast<size_t>(j)] = entries_[static_cast<size_t>(begin + j)].prime;
+      mp_mod_ints(origin, primes.data(), n, residues.data());
+      for (int32_t j = 0; j < n; ++j) {
+        prime_table_entry& e = entries_[static_cast<size_t>(begin + j)];
+        e.offset = e.prime - residues[static_cast<size_t>(j)];
       }
       if (t == 0 && poll && !poll()) abandoned = true;
     }
