@@ -241,6 +241,17 @@ TEST(QuotientDigit, EqualsThreeByTwoQuotientCapped) {
   }
 }
 
+// A zero top divisor digit breaks the routine's precondition: it fails as an
+// internal assertion, an exception, rather than dividing by zero.
+TEST(QuotientDigit, ZeroTopDivisorDigitIsAnAssertion) {
+  try {
+    s_mp_qdigit(5, 6, 7, 0, 0x40000000);
+    ADD_FAILURE() << "no assertion";
+  } catch (const MPAssertionFailed& e) {
+    EXPECT_STREQ(e.what(), "yt > 0 in s_mp_qdigit (mp_div)");
+  }
+}
+
 // While the error state is set every routine returns at once: no exception, even
 // for a zero divisor, and the outputs keep their values.
 TEST(DivisionErrorState, RoutinesLeaveTheirOutputsAlone) {
