@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr int32_t CELLS = 4 * SCAN_STEPS;  // cell 4s + c stands for position 10s + RESIDUE[c]
-static_assert(SCAN_STEPS % 4 == 0);  // hits are found four scan steps at a time
+static_assert(SCAN_STEPS % 4 == 0);         // hits are found four scan steps at a time
 constexpr int32_t RESIDUE[4] = {1, 3, 7, 9};
 // The class of a residue modulo 10 among 1, 3, 7, 9; -1 for the residues never read.
 constexpr int32_t CLASS_OF[10] = {-1, 0, -1, 1, -1, -1, -1, 2, -1, 3};
@@ -45,35 +46,172 @@ constexpr StepTables make_step_tables() {
 
 constexpr StepTables STEPS = make_step_tables();
 
-// Bucket entries: bits 0..19 the position in the window (1..999,999, always read),
-// bits 20..44 the prime, bits 45..46 its class modulo 10. Six bytes each, moved as
+// From a position read of class c, a prime p = 10 q + RESIDUE[pc] takes t steps
+// (2 or 4) to the next position read, of class c', which lies t q + carry scan
+// steps further on: its cell is 4 t q + delta further, delta = 4 carry + c' - c.
+// Indexed by c + 4 pc; shift is log2(4 t).
+struct WheelStep {
+  uint32_t shift;
+  int32_t delta;
+};
+
+constexpr std::array<WheelStep, 16> make_wheel() {
+  std::array<WheelStep, 16> w{};
+  for (int c = 0; c < 4; ++c) {
+    for (int pc = 0; pc < 4; ++pc) {
+      const int t = STEPS.next[RESIDUE[c]][pc];
+      const int moved = RESIDUE[c] + t * RESIDUE[pc];
+      w[static_cast<size_t>(c + 4 * pc)] = {t == 2 ? 3u : 4u, 4 * (moved / 10) + CLASS_OF[moved % 10] - c};
+    }
+  }
+  return w;
+}
+
+constexpr std::array<WheelStep, 16> WHEEL = make_wheel();
+
+// Bucketed primes. One bucketed by segment (above NEAR_PRIME) steps over at least
+// 2q >= SEGMENT_STEPS scan steps, so it marks a segment at most once; one bucketed
+// by window (above FAR_PRIME) likewise marks a window at most once.
+constexpr uint32_t SEGMENT_STEPS = SCAN_STEPS / CLASS_SIEVE_SEGMENTS;
+constexpr uint32_t SEGMENT_CELLS = 4 * SEGMENT_STEPS;
+static_assert(SCAN_STEPS % CLASS_SIEVE_SEGMENTS == 0);
+constexpr int32_t NEAR_PRIME = 5 * static_cast<int32_t>(SEGMENT_STEPS);
+constexpr int32_t FAR_PRIME = 5 * SCAN_STEPS;
+
+// Bucket entries, 43 bits: bits 0..18 the cell in the segment or window (4 s + c),
+// 19..40 q, 41..42 pc, for the prime 10 q + RESIDUE[pc]. Six bytes each, moved as
 // eight (a block ends in two spare bytes).
 constexpr int ENTRY_BYTES = 6;
-constexpr int PRIME_SHIFT = 20;
-constexpr int CLASS_SHIFT = 45;
-constexpr uint64_t POSITION_MASK = (uint64_t{1} << PRIME_SHIFT) - 1;
-constexpr uint64_t ENTRY_MASK = (uint64_t{1} << 47) - 1;
+constexpr int Q_SHIFT = 19;
+constexpr int PC_SHIFT = 41;
+constexpr uint64_t CELL_MASK = (1u << Q_SHIFT) - 1;
+constexpr uint64_t Q_MASK = (1u << (PC_SHIFT - Q_SHIFT)) - 1;
 constexpr size_t BLOCK_BYTES = ENTRY_BYTES * CLASS_SIEVE_BUCKET_BLOCK + 2;
-static_assert(LARGEST_TABLE_PRIME < (1 << (CLASS_SHIFT - PRIME_SHIFT)));
+static_assert(CELLS <= CELL_MASK + 1);
+static_assert(LARGEST_TABLE_PRIME / 10 <= Q_MASK);
 
-// The ring of buckets reaches the furthest window a prime files itself under: from
-// a position of at most 1,000,000, four steps of the largest prime.
-constexpr int32_t RING = 128;
-static_assert((SIEVE_WINDOW_SIZE + 4LL * LARGEST_TABLE_PRIME) / SIEVE_WINDOW_SIZE < RING);
+// The rings reach the furthest slot a prime files itself under: four steps of the
+// largest prime it holds from the end of a slot.
+constexpr uint32_t NEAR_SLOTS = 32;
+constexpr uint32_t FAR_SLOTS = 128;
+static_assert((SEGMENT_STEPS + 4LL * (FAR_PRIME / 10 + 1)) / SEGMENT_STEPS < NEAR_SLOTS);
+static_assert((SCAN_STEPS + 4LL * (LARGEST_TABLE_PRIME / 10 + 1)) / SCAN_STEPS < FAR_SLOTS);
 
 // Windows up to this are placed with a floating-point quotient: window * 1,000,000
 // stays below 2^63, and for primes above 2^13 the quotient by one is off by at most 1.
 constexpr int64_t FAST_PLACE_WINDOWS = INT64_MAX / SIEVE_WINDOW_SIZE;
-static_assert(CLASS_SIEVE_BUCKET_PRIME >= (1 << 13));
+static_assert(NEAR_PRIME >= (1 << 13));
 
-uint64_t bucket_entry(uint32_t position, uint32_t prime) {
-  return position | uint64_t{prime} << PRIME_SHIFT | uint64_t(CLASS_OF[prime % 10]) << CLASS_SHIFT;
+uint64_t bucket_entry(uint32_t cell, uint32_t prime) {
+  return cell | uint64_t{prime / 10} << Q_SHIFT | uint64_t(CLASS_OF[prime % 10]) << PC_SHIFT;
 }
+
+// The entry's next mark, SPAN scan steps to a slot: how many slots further on it
+// lies, and the entry for it. Bits above the entry's are ignored and kept.
+template <uint32_t SPAN>
+uint64_t next_mark(uint64_t entry, uint32_t& slots_ahead) {
+  const WheelStep& w = WHEEL[(entry & 3) | (entry >> (PC_SHIFT - 2) & 0xC)];
+  const uint32_t q = static_cast<uint32_t>(entry >> Q_SHIFT & Q_MASK);
+  uint32_t cell = static_cast<uint32_t>(entry & CELL_MASK) + (q << w.shift) + static_cast<uint32_t>(w.delta);
+  slots_ahead = cell / (4 * SPAN);
+  cell -= slots_ahead * (4 * SPAN);
+  return (entry & ~CELL_MASK) | cell;
+}
+
+// The first segment of a window, counted from window 0 modulo 2^64 (only its
+// place in the ring matters).
+uint64_t first_segment(int64_t window) { return static_cast<uint64_t>(window) * CLASS_SIEVE_SEGMENTS; }
 
 }  // namespace
 
+void ClassWindowSieve::BucketRing::reset(size_t entries, uint32_t slots) {
+  const size_t blocks = (entries + CLASS_SIEVE_BUCKET_BLOCK - 1) / CLASS_SIEVE_BUCKET_BLOCK + slots + 2;
+  slot_mask_ = slots - 1;
+  bytes_.resize(blocks * BLOCK_BYTES);
+  next_.resize(blocks);
+  head_.assign(slots, -1);
+  write_.assign(slots, nullptr);
+  end_.assign(slots, nullptr);
+  for (size_t b = 0; b < blocks; ++b) next_[b] = b + 1 < blocks ? static_cast<int32_t>(b + 1) : -1;
+  free_ = 0;
+}
+
+size_t ClassWindowSieve::BucketRing::memory_bytes() const {
+  return bytes_.capacity() + (next_.capacity() + head_.capacity()) * sizeof(int32_t) +
+         (write_.capacity() + end_.capacity()) * sizeof(uint8_t*);
+}
+
+// Puts a free block at the head of the slot's list.
+void ClassWindowSieve::BucketRing::open_block(size_t slot) {
+  const int32_t b = free_;
+  // The pool holds a block per CLASS_SIEVE_BUCKET_BLOCK entries, one partly filled
+  // block per slot and the block being drained; running out is a fault of that count.
+  if (b < 0) throw std::logic_error("class sieve: bucket blocks exhausted");
+  free_ = next_[size_t(b)];
+  next_[size_t(b)] = head_[slot];
+  head_[slot] = b;
+  write_[slot] = bytes_.data() + size_t(b) * BLOCK_BYTES;
+  end_[slot] = write_[slot] + ENTRY_BYTES * CLASS_SIEVE_BUCKET_BLOCK;
+}
+
+inline void ClassWindowSieve::BucketRing::file(uint64_t slot_number, uint64_t entry) {
+  const size_t slot = slot_number & slot_mask_;
+  uint8_t* to = write_[slot];
+  if (to == end_[slot]) {
+    open_block(slot);
+    to = write_[slot];
+  }
+  std::memcpy(to, &entry, sizeof entry);
+  write_[slot] = to + ENTRY_BYTES;
+}
+
+template <uint32_t SPAN, bool COUNT>
+void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
+  const size_t slot = slot_number & slot_mask_;
+  int32_t block = head_[slot];
+  if (block < 0) return;
+  // The ring's arrays in locals: the entries' byte stores could alias the members.
+  uint8_t* const pool = bytes_.data();
+  int32_t* const next_block = next_.data();
+  uint8_t** const write = write_.data();
+  uint8_t** const end = end_.data();
+  const uint64_t mask = slot_mask_;
+  size_t used = static_cast<size_t>(write[slot] - (pool + size_t(block) * BLOCK_BYTES)) / ENTRY_BYTES;
+  head_[slot] = -1;
+  write[slot] = end[slot] = nullptr;
+  while (block >= 0) {
+    const uint8_t* bytes = pool + size_t(block) * BLOCK_BYTES;
+    const int32_t next = next_block[block];
+    // Blocks lie anywhere in the pool: fetch the next block's start early and
+    // this one's entries a few lines ahead.
+    if (next >= 0) {
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(pool + size_t(next) * BLOCK_BYTES + 64 * line);
+    }
+    for (size_t j = 0; j < used; ++j) {
+      __builtin_prefetch(bytes + ENTRY_BYTES * j + 256);
+      uint64_t entry;  // its top two bytes belong to the next entry
+      std::memcpy(&entry, bytes + ENTRY_BYTES * j, sizeof entry);
+      if constexpr (COUNT) ++marks[entry & CELL_MASK];
+      uint32_t ahead;
+      entry = next_mark<SPAN>(entry, ahead);
+      const size_t to_slot = (slot_number + ahead) & mask;
+      uint8_t* to = write[to_slot];
+      if (to == end[to_slot]) {
+        open_block(to_slot);
+        to = write[to_slot];
+      }
+      std::memcpy(to, &entry, sizeof entry);
+      write[to_slot] = to + ENTRY_BYTES;
+    }
+    next_block[block] = free_;
+    free_ = block;
+    block = next;
+    used = CLASS_SIEVE_BUCKET_BLOCK;
+  }
+}
+
 ClassWindowSieve::ClassWindowSieve(const PrimeTable& table)
-    : table_(table), cells_(CELLS), large_marks_(CELLS), slot_head_(RING, -1) {
+    : table_(table), cells_(CELLS), large_marks_(CELLS) {
   place_afresh(0);
 }
 
@@ -83,14 +221,13 @@ size_t ClassWindowSieve::cell_index(int32_t position) {
 
 size_t ClassWindowSieve::memory_bytes() const {
   return cells_.capacity() * sizeof(uint32_t) + large_marks_.capacity() + pattern_.capacity() * sizeof(uint32_t) +
-         streams_.capacity() * sizeof(ClassStream) + block_bytes_.capacity() +
-         (block_next_.capacity() + block_used_.capacity() + slot_head_.capacity()) * sizeof(int32_t);
+         streams_.capacity() * sizeof(ClassStream) + near_.memory_bytes() + far_.memory_bytes();
 }
 
 void ClassWindowSieve::place(int64_t window) {
   if (window == next_window_) return;
   if (window > next_window_ && window - next_window_ <= CLASS_SIEVE_CARRY_WINDOWS) {
-    for (int64_t w = next_window_; w < window; ++w) sieve_bucket<false>(w);
+    for (int64_t w = next_window_; w < window; ++w) sieve_buckets<false>(w);
     place_streams(window);
   } else {
     place_afresh(window);
@@ -101,33 +238,35 @@ void ClassWindowSieve::place(int64_t window) {
 void ClassWindowSieve::place_afresh(int64_t window) {
   const prime_table_entry* table = table_.entries();
   const size_t size = static_cast<size_t>(table_.size());
+  auto entries_to = [&](int32_t prime) {
+    return static_cast<size_t>(std::upper_bound(table, table + size, prime,
+                                                [](int32_t v, const prime_table_entry& e) { return v < e.prime; }) -
+                               table);
+  };
   pattern_end_ = std::min(size, size_t{CLASS_SIEVE_PATTERN_PRIMES});
-  bucket_begin_ = static_cast<size_t>(
-      std::upper_bound(table, table + size, CLASS_SIEVE_BUCKET_PRIME,
-                       [](int32_t v, const prime_table_entry& e) { return v < e.prime; }) -
-      table);
-  bucket_begin_ = std::max(bucket_begin_, pattern_end_);
-  streams_.resize(bucket_begin_ - pattern_end_);
-  blocked_end_ = 0;
-  while (blocked_end_ < streams_.size() &&
-         4 * table[pattern_end_ + blocked_end_].prime < CLASS_SIEVE_BLOCK_CELLS)
-    ++blocked_end_;
+  near_begin_ = std::max(entries_to(NEAR_PRIME), pattern_end_);
+  far_begin_ = std::max(entries_to(FAR_PRIME), near_begin_);
+  streams_.resize(near_begin_ - pattern_end_);
+  // A stream is sieved by the blocks of a cache level when it marks them in every
+  // class.
+  auto streams_below = [&](uint32_t block_cells) {
+    size_t j = 0;
+    while (j < streams_.size() && 4 * static_cast<uint32_t>(table[pattern_end_ + j].prime) < block_cells) ++j;
+    return j;
+  };
+  l1_streams_end_ = streams_below(CLASS_SIEVE_L1_BLOCK_CELLS);
+  l2_streams_end_ = streams_below(CLASS_SIEVE_L2_BLOCK_CELLS);
   build_pattern();
   place_streams(window);
+  near_.reset(far_begin_ - near_begin_, NEAR_SLOTS);
+  far_.reset(size - far_begin_, FAR_SLOTS);
 
-  const size_t bucketed = size - bucket_begin_;
-  const size_t blocks = (bucketed + CLASS_SIEVE_BUCKET_BLOCK - 1) / CLASS_SIEVE_BUCKET_BLOCK + RING + 2;
-  block_bytes_.resize(blocks * BLOCK_BYTES);
-  block_next_.resize(blocks);
-  block_used_.resize(blocks);
-  clear_buckets();
-
-  // Each large prime's offset in the window, then its first multiple the window
-  // reads, filed under the window that holds it.
+  // Each bucketed prime's offset in the window, then its first multiple the window
+  // reads, filed under the segment or window that holds it.
   const bool fast = window >= 0 && window <= FAST_PLACE_WINDOWS;
   const uint64_t shift = static_cast<uint64_t>(window) * SIEVE_WINDOW_SIZE;
   const double shift_estimate = static_cast<double>(shift);
-  for (size_t i = bucket_begin_; i < size; ++i) {
+  for (size_t i = near_begin_; i < size; ++i) {
     const int32_t p = table[i].prime;
     int32_t offset;
     if (fast) {
@@ -143,10 +282,18 @@ void ClassWindowSieve::place_afresh(int64_t window) {
       offset = offset_in_window(table[i], window);
     }
     const uint32_t pc = static_cast<uint32_t>(CLASS_OF[p % 10]);
-    uint32_t position = static_cast<uint32_t>(offset) + STEPS.first[offset % 10][pc] * static_cast<uint32_t>(p);
-    const uint32_t ahead = (position - 1) / SIEVE_WINDOW_SIZE;
-    position -= ahead * SIEVE_WINDOW_SIZE;
-    file(window + ahead, bucket_entry(position, static_cast<uint32_t>(p)));
+    const uint32_t position = static_cast<uint32_t>(offset) + STEPS.first[offset % 10][pc] * static_cast<uint32_t>(p);
+    const uint32_t step = position / 10;  // counted from the window's first scan step
+    const uint32_t c = static_cast<uint32_t>(CLASS_OF[position % 10]);
+    if (i < far_begin_) {
+      const uint32_t ahead = step / SEGMENT_STEPS;
+      near_.file(first_segment(window) + ahead,
+                 bucket_entry(4 * (step - ahead * SEGMENT_STEPS) + c, static_cast<uint32_t>(p)));
+    } else {
+      const uint32_t ahead = step / SCAN_STEPS;
+      far_.file(static_cast<uint64_t>(window) + ahead,
+                bucket_entry(4 * (step - ahead * SCAN_STEPS) + c, static_cast<uint32_t>(p)));
+    }
   }
 }
 
@@ -186,115 +333,73 @@ void ClassWindowSieve::build_pattern() {
   }
 }
 
-void ClassWindowSieve::copy_pattern(int64_t window, bool tags) {
-  const uint64_t period = static_cast<uint64_t>(pattern_period_);
-  const size_t phase = static_cast<uint64_t>(window) % period * (SCAN_STEPS % period) % period;
-  const uint32_t* from = pattern_.data() + 4 * phase;
-  uint32_t* to = cells_.data();
-  for (size_t s = 0; s < size_t{SCAN_STEPS}; s += period) {
-    const size_t n = 4 * std::min<size_t>(period, SCAN_STEPS - s);
+// Cells [from, to) of the window counted as the pattern primes mark them.
+void ClassWindowSieve::copy_pattern(uint32_t from, uint32_t to, bool tags) {
+  const size_t period_cells = 4 * static_cast<size_t>(pattern_period_);
+  uint32_t* cells = cells_.data();
+  while (from < to) {
+    const size_t at = (pattern_phase_cells_ + from) % period_cells;
+    const size_t n = std::min<size_t>(to - from, 2 * period_cells - at);
+    const uint32_t* pattern = pattern_.data() + at;
     if (tags) {
-      std::memcpy(to + 4 * s, from, n * sizeof(uint32_t));
+      std::memcpy(cells + from, pattern, n * sizeof(uint32_t));
     } else {
-      for (size_t i = 0; i < n; ++i) to[4 * s + i] = from[i] & ~SMALL_PRIME_MASK;
+      for (size_t i = 0; i < n; ++i) cells[from + i] = pattern[i] & ~SMALL_PRIME_MASK;
     }
+    from += static_cast<uint32_t>(n);
   }
 }
 
-// Streams [first, last) mark every cell block of `block` cells in turn, then move
-// on to the next window.
-void ClassWindowSieve::sieve_streams(size_t first, size_t last, uint32_t block, bool tags) {
+// Streams [first, last) mark the cells below `end`.
+void ClassWindowSieve::mark_streams(size_t first, size_t last, uint32_t end, bool tags) {
   uint32_t* cells = cells_.data();
   const size_t small_end = static_cast<size_t>(std::max(table_.small_prime_entries(), 0));
-  for (uint32_t lo = 0; lo < uint32_t{CELLS}; lo += block) {
-    const uint32_t hi = std::min(lo + block, uint32_t{CELLS});
-    for (size_t j = first; j < last; ++j) {
-      ClassStream& s = streams_[j];
-      const uint32_t stride = 4 * s.prime;
-      const uint32_t value = COUNT_ONE + (tags && pattern_end_ + j < small_end ? s.prime : 0);
-      for (uint32_t& next : s.next) {
-        uint32_t c = next;
-        for (; c < hi; c += stride) cells[c] += value;
-        next = c;
-      }
-    }
-  }
   for (size_t j = first; j < last; ++j) {
-    for (uint32_t& next : streams_[j].next) next -= CELLS;
-  }
-}
-
-// The bucket of `window`: each prime in it marks the window (when COUNT) and is
-// filed under the next window it marks.
-template <bool COUNT>
-void ClassWindowSieve::sieve_bucket(int64_t window) {
-  uint8_t* marks = large_marks_.data();
-  int32_t& head = slot_head_[static_cast<size_t>(window & (RING - 1))];
-  int32_t block = head;
-  head = -1;
-  while (block >= 0) {
-    const uint8_t* bytes = block_bytes_.data() + size_t(block) * BLOCK_BYTES;
-    const int32_t used = block_used_[size_t(block)];
-    for (int32_t j = 0; j < used; ++j) {
-      uint64_t entry;
-      std::memcpy(&entry, bytes + ENTRY_BYTES * j, sizeof entry);
-      entry &= ENTRY_MASK;
-      uint32_t position = static_cast<uint32_t>(entry & POSITION_MASK);
-      const uint32_t p = static_cast<uint32_t>(entry >> PRIME_SHIFT) & ((1u << (CLASS_SHIFT - PRIME_SHIFT)) - 1);
-      const uint32_t pc = static_cast<uint32_t>(entry >> CLASS_SHIFT);
-      do {
-        const uint32_t s = position / 10;
-        const uint32_t r = position - 10 * s;
-        if constexpr (COUNT) ++marks[4 * s + static_cast<uint32_t>(CLASS_OF[r])];
-        position += STEPS.next[r][pc] * p;
-      } while (position <= uint32_t{SIEVE_WINDOW_SIZE});
-      const uint32_t ahead = (position - 1) / SIEVE_WINDOW_SIZE;
-      position -= ahead * SIEVE_WINDOW_SIZE;
-      file(window + ahead, (entry & ~POSITION_MASK) | position);
+    ClassStream& s = streams_[j];
+    const uint32_t stride = 4 * s.prime;
+    const uint32_t value = COUNT_ONE + (tags && pattern_end_ + j < small_end ? s.prime : 0);
+    for (uint32_t& next : s.next) {
+      uint32_t c = next;
+      for (; c < end; c += stride) cells[c] += value;
+      next = c;
     }
-    const int32_t next = block_next_[size_t(block)];
-    block_next_[size_t(block)] = free_block_;
-    free_block_ = block;
-    block = next;
   }
 }
 
-void ClassWindowSieve::clear_buckets() {
-  std::fill(slot_head_.begin(), slot_head_.end(), -1);
-  const int32_t blocks = static_cast<int32_t>(block_next_.size());
-  for (int32_t b = 0; b < blocks; ++b) block_next_[size_t(b)] = b + 1 < blocks ? b + 1 : -1;
-  free_block_ = blocks > 0 ? 0 : -1;
-}
-
-int32_t ClassWindowSieve::take_block() {
-  const int32_t b = free_block_;
-  // The pool holds a block per 1024 primes and one partial block per window of
-  // the ring; running out would be a fault of that count.
-  if (b < 0) throw std::logic_error("class sieve: bucket blocks exhausted");
-  free_block_ = block_next_[size_t(b)];
-  return b;
-}
-
-void ClassWindowSieve::file(int64_t window, uint64_t entry) {
-  int32_t& head = slot_head_[static_cast<size_t>(window & (RING - 1))];
-  int32_t block = head;
-  if (block < 0 || block_used_[size_t(block)] == CLASS_SIEVE_BUCKET_BLOCK) {
-    const int32_t fresh = take_block();
-    block_next_[size_t(fresh)] = block;
-    block_used_[size_t(fresh)] = 0;
-    head = block = fresh;
+// The cells, block by block: a level-1 block gets the pattern and the smallest
+// primes while it stays in that cache, a level-2 block the next primes, then the
+// rest mark the whole window. The streams then move on to the next window.
+void ClassWindowSieve::sieve_cells(bool tags) {
+  const uint64_t period = static_cast<uint64_t>(pattern_period_);
+  pattern_phase_cells_ = 4 * (static_cast<uint64_t>(next_window_) % period * (SCAN_STEPS % period) % period);
+  for (uint32_t lo2 = 0; lo2 < uint32_t{CELLS}; lo2 += CLASS_SIEVE_L2_BLOCK_CELLS) {
+    const uint32_t hi2 = std::min(lo2 + CLASS_SIEVE_L2_BLOCK_CELLS, uint32_t{CELLS});
+    for (uint32_t lo1 = lo2; lo1 < hi2; lo1 += CLASS_SIEVE_L1_BLOCK_CELLS) {
+      const uint32_t hi1 = std::min(lo1 + CLASS_SIEVE_L1_BLOCK_CELLS, hi2);
+      copy_pattern(lo1, hi1, tags);
+      mark_streams(0, l1_streams_end_, hi1, tags);
+    }
+    mark_streams(l1_streams_end_, l2_streams_end_, hi2, tags);
   }
-  int32_t& used = block_used_[size_t(block)];
-  std::memcpy(block_bytes_.data() + size_t(block) * BLOCK_BYTES + ENTRY_BYTES * used, &entry, sizeof entry);
-  ++used;
+  mark_streams(l2_streams_end_, streams_.size(), CELLS, tags);
+  for (ClassStream& s : streams_) {
+    for (uint32_t& next : s.next) next -= CELLS;
+  }
+}
+
+// The buckets of a window: each prime in them marks the window (when COUNT) and is
+// filed under the next segment or window it marks.
+template <bool COUNT>
+void ClassWindowSieve::sieve_buckets(int64_t window) {
+  far_.sieve<SCAN_STEPS, COUNT>(static_cast<uint64_t>(window), large_marks_.data());
+  for (uint32_t i = 0; i < uint32_t{CLASS_SIEVE_SEGMENTS}; ++i)
+    near_.sieve<SEGMENT_STEPS, COUNT>(first_segment(window) + i, large_marks_.data() + i * SEGMENT_CELLS);
 }
 
 void ClassWindowSieve::count(bool tags) {
-  copy_pattern(next_window_, tags);
-  sieve_streams(0, blocked_end_, CLASS_SIEVE_BLOCK_CELLS, tags);
-  sieve_streams(blocked_end_, streams_.size(), CELLS, tags);
+  sieve_cells(tags);
   std::memset(large_marks_.data(), 0, large_marks_.size());
-  sieve_bucket<true>(next_window_);
+  sieve_buckets<true>(next_window_);
   counted_window_ = next_window_++;
 }
 
@@ -308,7 +413,8 @@ void ClassWindowSieve::find_hits(std::vector<int32_t>& positions) const {
   for (int32_t s = 0; s < SCAN_STEPS; s += 4) {
     const __m128i* c = cells + s;
     const __m128i low = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(c), 24), _mm_srli_epi32(_mm_loadu_si128(c + 1), 24));
-    const __m128i high = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(c + 2), 24), _mm_srli_epi32(_mm_loadu_si128(c + 3), 24));
+    const __m128i high =
+        _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(c + 2), 24), _mm_srli_epi32(_mm_loadu_si128(c + 3), 24));
     const __m128i counts = _mm_add_epi8(_mm_packus_epi16(low, high), _mm_loadu_si128(marks + s / 4));
     const uint32_t ones = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(counts, one)));
     if (ones == 0) continue;

@@ -2,13 +2,13 @@
 // a window is held as four 32-bit cells per scan step, one per residue class
 // (400,000 cells): the count of table primes in the top byte and, with tags, the
 // sum of the small table primes in the low 24 bits, both kept by one addition per
-// mark. The four smallest primes are copied in from a periodic pattern, the other
-// primes below a cutoff step through each class, and every larger prime waits in
-// a bucket under the window it next marks, so a window touches only the large
-// primes that mark it; they count in a byte per cell of their own, small enough
-// to stay in the level-2 cache under their scattered marks. The counter of a
-// position is the sum of both. Same counters as the plain pass at every position
-// read.
+// mark. The four smallest primes are copied in from a periodic pattern and the
+// other primes below 62,500 step through each class. Every larger prime waits in a
+// bucket under the next segment (an eighth of a window) or, above 500,000, the
+// next window it marks, so a window touches only the large primes that mark it,
+// each once per bucket. Those count in a byte per cell of their own, which stays
+// in cache under their scattered marks; the counter of a position is the sum of
+// both. Same counters as the plain pass at every position read.
 #pragma once
 
 #include <cstdint>
@@ -34,50 +34,69 @@ class ClassWindowSieve : public WindowSieve {
   // the counter is 1 and fewer than 257 table primes divide (what tags require).
   uint32_t small_prime(int32_t position) const override { return cells_[cell_index(position)] & SMALL_PRIME_MASK; }
 
-  // Bytes this sieve holds on the heap (cells, pattern, streams and buckets).
+  // Bytes this sieve holds on the heap (cells, marks, pattern, streams, buckets).
   size_t memory_bytes() const;
 
  private:
   static constexpr uint32_t COUNT_ONE = 1u << 24;
   static constexpr uint32_t SMALL_PRIME_MASK = COUNT_ONE - 1;
 
-  // A prime below the bucket cutoff: the cell of its next multiple in each class
+  // A prime below the bucketed ones: the cell of its next multiple in each class
   // (stepping 4 * prime cells within a class).
   struct ClassStream {
     uint32_t prime;
     uint32_t next[4];
   };
 
+  // Lists of 6-byte entries under the slots of a ring (a slot per segment or window
+  // ahead, numbered modulo 2^64), kept in fixed-size blocks of a pool sized for the
+  // entries: a list's newest block is the only one partly filled.
+  class BucketRing {
+   public:
+    void reset(size_t entries, uint32_t slots);  // empty, with room for `entries`
+    void file(uint64_t slot, uint64_t entry);
+    // Empties the slot: each entry marks its cell of `marks` (when COUNT) and is
+    // filed under the slot of its next mark, SPAN scan steps a slot.
+    template <uint32_t SPAN, bool COUNT>
+    void sieve(uint64_t slot, uint8_t* marks);
+    size_t memory_bytes() const;
+
+   private:
+    void open_block(size_t slot);
+
+    uint64_t slot_mask_ = 0;
+    std::vector<uint8_t> bytes_;
+    std::vector<int32_t> next_;    // per block: the next (older, full) block of its list, or -1
+    std::vector<int32_t> head_;    // per slot: its newest block, or -1
+    std::vector<uint8_t*> write_;  // per slot: where the newest block takes its next entry
+    std::vector<uint8_t*> end_;    // per slot: where that block is full
+    int32_t free_ = -1;            // list of free blocks
+  };
+
   static size_t cell_index(int32_t position);
   void place_afresh(int64_t window);
   void place_streams(int64_t window);
   void build_pattern();
-  void copy_pattern(int64_t window, bool tags);
-  void sieve_streams(size_t first, size_t last, uint32_t block, bool tags);
+  void sieve_cells(bool tags);
+  void copy_pattern(uint32_t from, uint32_t to, bool tags);
+  void mark_streams(size_t first, size_t last, uint32_t end, bool tags);
   template <bool COUNT>
-  void sieve_bucket(int64_t window);
-
-  // Buckets: a ring of lists of fixed-size blocks of 6-byte entries (position in
-  // the window, prime, the prime's class modulo 10), one list per window ahead.
-  void clear_buckets();
-  void file(int64_t window, uint64_t entry);
-  int32_t take_block();
+  void sieve_buckets(int64_t window);
 
   const PrimeTable& table_;
   std::vector<uint32_t> cells_;       // 4 per scan step, classes 1, 3, 7, 9
   std::vector<uint8_t> large_marks_;  // per cell, the bucketed primes' count
-  std::vector<uint32_t> pattern_;  // cells of two periods of the pattern primes, tagged
-  int32_t pattern_period_ = 1;     // scan steps per period
-  size_t pattern_end_ = 0;         // table entries in the pattern
-  size_t blocked_end_ = 0;         // streams sieved block by block end here
+  std::vector<uint32_t> pattern_;     // cells of two periods of the pattern primes, tagged
+  int32_t pattern_period_ = 1;        // scan steps per period
+  size_t pattern_end_ = 0;            // table entries in the pattern
+  size_t pattern_phase_cells_ = 0;    // the pattern's cell at the window's first cell
+  size_t l1_streams_end_ = 0;         // streams sieved by level-1 blocks end here,
+  size_t l2_streams_end_ = 0;         // by level-2 blocks here
   std::vector<ClassStream> streams_;
-  size_t bucket_begin_ = 0;        // table entry of the first bucketed prime
-
-  std::vector<uint8_t> block_bytes_;
-  std::vector<int32_t> block_next_;  // the next block of the same list, or -1
-  std::vector<int32_t> block_used_;  // entries in the block
-  std::vector<int32_t> slot_head_;   // per window of the ring: its newest block, or -1
-  int32_t free_block_ = -1;          // list of free blocks
+  size_t near_begin_ = 0;  // table entries of the primes bucketed by segment
+  size_t far_begin_ = 0;   // table entries of the primes bucketed by window
+  BucketRing near_;        // slot: segment
+  BucketRing far_;         // slot: window
 
   int64_t next_window_ = 0;  // the window the next count() describes
   int64_t counted_window_ = -1;

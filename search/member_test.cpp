@@ -32,7 +32,7 @@ uint32_t MemberTest::table_factor_in_range(const WindowSieve& sieve, int32_t pos
 }
 
 MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
-                                     const std::function<bool()>& keep_going, QuadrupletTexts& texts) {
+                                     const std::function<bool()>& keep_going, FoundQuadruplet& found) {
   uint32_t f[4] = {};
   if (counts_exact_) {
     // Exactly one table prime divides each member, and neither 2 nor 5 does, so
@@ -66,17 +66,17 @@ MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
       mp_small_factor(cofactor_, f[i], COFACTOR_CHECK_LIMIT, g);
       if (g != 0) return Outcome::failed;
     }
-    ++fermat_tests_;
+    if (i == 0) ++counts_.tested;
+    ++counts_.fermat_tests;
     if (!mp_is_psp2(cofactor_)) return Outcome::failed;
-    texts[static_cast<size_t>(i)] = entry_text(f[i]);
+    ++counts_.fermat_passes;
+    record_member(f[i], found.members[static_cast<size_t>(i)]);
   }
   return Outcome::passed;
 }
 
-std::string MemberTest::entry_text(uint32_t f) {
-  std::string member_text;
-  std::string cofactor_text;
-  mp_decimal(member_, member_text);
-  mp_decimal(cofactor_, cofactor_text);
-  return member_text + "\r\n  = " + std::to_string(f) + " \u00B7 " + cofactor_text;
+void MemberTest::record_member(uint32_t f, FoundMember& member) {
+  mp_decimal(member_, member.member);
+  member.f = f;
+  mp_decimal(cofactor_, member.cofactor);
 }

@@ -4,12 +4,12 @@
 // the base-2 Fermat test; and the entry texts of the members that pass.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "mp/mp_number.h"
+#include "search/found_quadruplet.h"
 #include "search/window_sieve.h"
 
 // The run's divisor bounds, as read from its fields.
@@ -17,9 +17,6 @@ struct DivisorRange {
   int32_t min_divisor = 3;
   int32_t max_divisor = 10000;
 };
-
-// The entry texts of a quadruplet's four members, member n first.
-using QuadrupletTexts = std::array<std::string, 4>;
 
 class MemberTest {
  public:
@@ -35,16 +32,22 @@ class MemberTest {
 
   // Tests the candidate n = origin + position of the window the sieve has counted.
   // keep_going is asked before each member's division and Fermat test; when it
-  // answers false the test ends with `stopped`. On `passed`, texts holds the four
-  // entry texts.
+  // answers false the test ends with `stopped`. On `passed`, found holds the four
+  // members (its window is the caller's to set).
   Outcome test(int32_t position, const WindowSieve& sieve, const std::function<bool()>& keep_going,
-               QuadrupletTexts& texts);
+               FoundQuadruplet& found);
 
-  int64_t fermat_tests() const { return fermat_tests_; }  // made by this worker so far
+  // Counts of this worker so far.
+  struct Counts {
+    int64_t fermat_tests = 0;   // Fermat tests made
+    int64_t fermat_passes = 0;  // of them passed
+    int64_t tested = 0;         // candidates that reached a Fermat test
+  };
+  const Counts& counts() const { return counts_; }
 
  private:
   uint32_t table_factor_in_range(const WindowSieve& sieve, int32_t position) const;
-  std::string entry_text(uint32_t f);
+  void record_member(uint32_t f, FoundMember& member);
 
   int32_t exact_count_bits_;
   DivisorRange divisors_;
@@ -53,5 +56,5 @@ class MemberTest {
   mp_number divisor_;   // its small prime f
   mp_number cofactor_;  // member div f
   bool counts_exact_ = false;
-  int64_t fermat_tests_ = 0;
+  Counts counts_;
 };

@@ -2,7 +2,10 @@
 
 #include <utility>
 
-void OrderedFinds::add_find(int64_t window, QuadrupletTexts texts) { slots_[window].finds.push_back(std::move(texts)); }
+void OrderedFinds::add_find(FoundQuadruplet quadruplet) {
+  const int64_t window = quadruplet.window;
+  slots_[window].finds.push_back(std::move(quadruplet));
+}
 
 void OrderedFinds::finish_window(int64_t window) { slots_[window].finished = true; }
 
@@ -12,7 +15,7 @@ bool OrderedFinds::next(Event& event) {
   if (!slot->second.finds.empty()) {
     event.kind = Event::Kind::find;
     event.window = next_window_;
-    event.texts = std::move(slot->second.finds.front());
+    event.quadruplet = std::move(slot->second.finds.front());
     slot->second.finds.pop_front();
     return true;
   }

@@ -8,20 +8,20 @@
 #include <deque>
 #include <map>
 
-#include "search/member_test.h"
+#include "search/found_quadruplet.h"
 
 class OrderedFinds {
  public:
   struct Event {
     enum class Kind { find, window_finished } kind;
     int64_t window;
-    QuadrupletTexts texts;  // for a find
+    FoundQuadruplet quadruplet;  // for a find
   };
 
   explicit OrderedFinds(int64_t first_window) : next_window_(first_window) {}
 
-  // A find in `window`; the finds of one window are added in ascending position order.
-  void add_find(int64_t window, QuadrupletTexts texts);
+  // A find; the finds of one window are added in ascending position order.
+  void add_find(FoundQuadruplet quadruplet);
   // Every find of `window` has been added.
   void finish_window(int64_t window);
 
@@ -33,7 +33,7 @@ class OrderedFinds {
 
  private:
   struct Slot {
-    std::deque<QuadrupletTexts> finds;
+    std::deque<FoundQuadruplet> finds;
     bool finished = false;
   };
   std::map<int64_t, Slot> slots_;

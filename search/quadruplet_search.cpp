@@ -56,6 +56,8 @@ void QuadrupletSearch::run() {
   start_counter_ = front_end_.counter();
   last_pump_ = start_counter_;
   progress_ = {};
+  progress_.windows = resume_window_;
+  progress_.found = resume_found_;
 
   // The origin of the first window: the start number moved up to a multiple of 10.
   mp_number origin;
@@ -84,12 +86,12 @@ bool QuadrupletSearch::windows_remain() const {
 // pump whenever the last one is PUMP_INTERVAL_SECONDS ago.
 void QuadrupletSearch::search_here(const mp_int& origin) {
   WindowWorker worker(table_, origin, divisors_);
-  QuadrupletTexts texts;
+  FoundQuadruplet found;
   const std::function<bool()> keep_going = [&] {
-    progress_.fermat_tests = worker.fermat_tests();
+    take_counts(worker.counts());
     return poll();
   };
-  for (int64_t window = 0; windows_remain(); ++window) {
+  for (int64_t window = progress_.windows; windows_remain(); ++window) {
     worker.count_window(window);
     int32_t hit_counter = 1;
     int32_t step = 0;  // the next scan step: position 1 + 10 * step
@@ -102,9 +104,9 @@ void QuadrupletSearch::search_here(const mp_int& origin) {
       }
       ++hit_counter;
       ++progress_.hits;
-      const MemberTest::Outcome outcome = worker.test(position, keep_going, texts);
-      progress_.fermat_tests = worker.fermat_tests();
-      if (outcome == MemberTest::Outcome::passed) write_quadruplet(texts);
+      const MemberTest::Outcome outcome = worker.test(position, keep_going, found);
+      take_counts(worker.counts());
+      if (outcome == MemberTest::Outcome::passed) write_quadruplet(found);
       if (hit_counter % REFRESH_HITS == 0) refresh_progress();
       step = hit_step + 1;
       if (outcome == MemberTest::Outcome::stopped || progress_.found >= wanted_ || stopped_) {
@@ -113,8 +115,7 @@ void QuadrupletSearch::search_here(const mp_int& origin) {
       }
     }
     if (left || !refresh_steps(hit_counter, step, SCAN_STEPS)) break;
-    ++progress_.windows;
-    front_end_.show_progress(progress_);
+    finish_window();
     poll();
   }
 }
@@ -135,37 +136,48 @@ bool QuadrupletSearch::refresh_steps(int32_t hit_counter, int32_t from_step, int
 // run on this thread, handed on in ascending order.
 void QuadrupletSearch::search_on_threads(const mp_int& origin) {
   WindowEngine engine(table_, origin, divisors_, threads_, stopped_);
+  auto take_engine_counts = [&] {
+    progress_.hits = engine.hits();
+    take_counts(engine.counts());
+  };
   WindowEngine::Handlers handlers;
-  handlers.find = [this](const QuadrupletTexts& texts) {
-    write_quadruplet(texts);
+  handlers.find = [this](const FoundQuadruplet& quadruplet) {
+    write_quadruplet(quadruplet);
     return progress_.found < wanted_;
   };
   handlers.window_finished = [&](int64_t) {
-    ++progress_.windows;
-    progress_.hits = engine.hits();
-    progress_.fermat_tests = engine.fermat_tests();
-    front_end_.show_progress(progress_);
+    take_engine_counts();
+    finish_window();
     return windows_remain();
   };
   handlers.pump = [&] {
-    progress_.hits = engine.hits();
-    progress_.fermat_tests = engine.fermat_tests();
+    take_engine_counts();
     front_end_.show_progress(progress_);
     front_end_.process_events();
   };
-  engine.run(0, window_limit_, handlers);
-  progress_.hits = engine.hits();
-  progress_.fermat_tests = engine.fermat_tests();
+  engine.run(progress_.windows, window_limit_, handlers);
+  take_engine_counts();
 }
 
-void QuadrupletSearch::write_quadruplet(const QuadrupletTexts& texts) {
+void QuadrupletSearch::write_quadruplet(const FoundQuadruplet& quadruplet) {
   ++progress_.found;
-  for (const std::string& text : texts) front_end_.append_line(text);
-  if (wanted_ > 1) front_end_.append_line("");
+  front_end_.write_quadruplet(quadruplet, wanted_ > 1);
+}
+
+void QuadrupletSearch::finish_window() {
+  ++progress_.windows;
+  front_end_.window_finished(progress_);
+}
+
+void QuadrupletSearch::take_counts(const MemberTest::Counts& counts) {
+  progress_.tested = counts.tested;
+  progress_.fermat_tests = counts.fermat_tests;
+  progress_.fermat_passes = counts.fermat_passes;
 }
 
 std::string QuadrupletSearch::elapsed_text() const {
-  const double seconds = static_cast<double>(front_end_.counter() - start_counter_) / static_cast<double>(frequency_);
+  const double seconds =
+      resume_seconds_ + static_cast<double>(front_end_.counter() - start_counter_) / static_cast<double>(frequency_);
   return time_text(seconds, front_end_.decimal_separator());
 }
 

@@ -32,8 +32,16 @@ class QuadrupletSearch {
   // Worker threads of the following runs; 1 (the default) searches on the calling
   // thread, as the window does.
   void set_threads(int threads) { threads_ = threads < 1 ? 1 : threads; }
-  // Runs end after this many windows (0: no limit).
+  // Runs end once this many windows are finished (0: no limit).
   void set_window_limit(int64_t windows) { window_limit_ = windows; }
+  // The next run continues an earlier one: it starts at window first_window (with
+  // the same start), counts the `found` quadruplets written before towards the
+  // wanted ones, and its time includes seconds_before.
+  void set_resume(int64_t first_window, int32_t found, double seconds_before) {
+    resume_window_ = first_window;
+    resume_found_ = found;
+    resume_seconds_ = seconds_before;
+  }
 
   const PrimeTable& prime_table() const { return table_; }
 
@@ -43,7 +51,9 @@ class QuadrupletSearch {
   void search_here(const mp_int& origin);
   bool refresh_steps(int32_t hit_counter, int32_t from_step, int32_t to_step);
   void search_on_threads(const mp_int& origin);
-  void write_quadruplet(const QuadrupletTexts& texts);
+  void write_quadruplet(const FoundQuadruplet& quadruplet);
+  void finish_window();
+  void take_counts(const MemberTest::Counts& counts);
   void refresh_progress();
   bool poll();
   std::string elapsed_text() const;
@@ -54,6 +64,9 @@ class QuadrupletSearch {
   bool active_ = false;              // a run is in progress
   int threads_ = 1;
   int64_t window_limit_ = 0;
+  int64_t resume_window_ = 0;
+  int32_t resume_found_ = 0;
+  double resume_seconds_ = 0;
 
   // Values of the active run.
   DivisorRange divisors_;

@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "search/found_quadruplet.h"
+
 // Counters of the active (or last) run.
 struct SearchProgress {
-  int64_t windows = 0;       // sieve windows finished, in ascending order
-  int64_t hits = 0;          // positions whose four members each have one table prime
-  int64_t fermat_tests = 0;  // Fermat tests made
-  int32_t found = 0;         // quadruplets written
-  bool table_built = false;  // the prime table is built; windows are being searched
+  int64_t windows = 0;        // the first window not finished in order (= windows finished)
+  int64_t hits = 0;           // positions whose four members each have one table prime
+  int64_t tested = 0;         // hits that reached a Fermat test
+  int64_t fermat_tests = 0;   // Fermat tests made
+  int64_t fermat_passes = 0;  // of them passed
+  int32_t found = 0;          // quadruplets written
+  bool table_built = false;   // the prime table is built; windows are being searched
 };
 
 class SearchFrontEnd {
@@ -33,7 +37,13 @@ class SearchFrontEnd {
   virtual int64_t counter_frequency() const = 0;  // ticks per second of counter()
   virtual int64_t counter() const = 0;            // a monotonic high-resolution counter
   virtual std::string decimal_separator() const = 0;
-  // The run's counters, after every window finished in order and just before every
-  // event pump. The console shows them; the window does not.
+
+  // Writes a quadruplet found: its four entries, one line each, then an empty line
+  // when `separated` (more than one quadruplet wanted).
+  virtual void write_quadruplet(const FoundQuadruplet& quadruplet, bool separated);
+  // The run's counters, just before every event pump. The console shows them.
   virtual void show_progress(const SearchProgress&) {}
+  // After every window finished in order: every find of the windows below
+  // progress.windows is written, and none of a later window yet.
+  virtual void window_finished(const SearchProgress&) {}
 };

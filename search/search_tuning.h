@@ -30,15 +30,20 @@ constexpr int32_t MAX_CHUNK_WINDOWS = 64;
 // Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
 // mark a window in a pattern that repeats, copied in at the cost of clearing it.
 constexpr int32_t CLASS_SIEVE_PATTERN_PRIMES = 4;
-// Primes with several marks per block are sieved block by block, so that a block's
-// cells (4 bytes each) stay in the level-2 cache while all of them pass.
-constexpr int32_t CLASS_SIEVE_BLOCK_CELLS = 1 << 15;
-// Primes above this mark a residue class of a window at most once (100,000 scan
-// steps); they wait in buckets instead of being visited every window.
-constexpr int32_t CLASS_SIEVE_BUCKET_PRIME = 100000;
-// Entries per bucket block: the blocks a window's bucket leaves partly filled (up
-// to 118) cost little memory, and a block holds enough to stream well.
-constexpr int32_t CLASS_SIEVE_BUCKET_BLOCK = 1024;
+// Primes that mark every class of a block are sieved block by block, so that the
+// block's cells (4 bytes each) stay in cache while all of them pass: the smallest
+// with the pattern in blocks for the level-1 cache (32 KB), the next in blocks for
+// the level-2 cache (512 KB).
+constexpr uint32_t CLASS_SIEVE_L1_BLOCK_CELLS = 1 << 13;
+constexpr uint32_t CLASS_SIEVE_L2_BLOCK_CELLS = 1 << 17;
+// A window's large primes are bucketed by segment, this many per window: a segment
+// (12,500 scan steps) keeps its marks (50 KB) in the level-1 cache, and every prime
+// above 62,500 steps over at least one whole segment, so it marks a segment at
+// most once and waits in a bucket meanwhile.
+constexpr int32_t CLASS_SIEVE_SEGMENTS = 8;
+// Entries per bucket block: up to about 930 segments ahead each leave a block
+// partly filled, so blocks are small; large enough to stream well.
+constexpr int32_t CLASS_SIEVE_BUCKET_BLOCK = 256;
 // Placing a sieve at most this many windows ahead carries its buckets through the
 // windows skipped (each about half a counting pass) instead of placing all
 // 1.8 million primes afresh.

@@ -65,6 +65,14 @@ struct SharedRun {
 
 std::function<void(int64_t window)> window_engine_test_hook;
 
+MemberTest::Counts WindowEngine::counts() const {
+  MemberTest::Counts c;
+  c.tested = tested_.load(std::memory_order_relaxed);
+  c.fermat_tests = fermat_tests_.load(std::memory_order_relaxed);
+  c.fermat_passes = fermat_passes_.load(std::memory_order_relaxed);
+  return c;
+}
+
 WindowEngine::WindowEngine(const PrimeTable& table, const mp_int& origin, DivisorRange divisors, int threads,
                            const std::atomic<bool>& stop)
     : table_(table), origin_(origin), divisors_(divisors), threads_(std::max(threads, 1)), stop_(stop) {}
@@ -77,7 +85,7 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
 
   auto work = [&] {
     WindowWorker worker(table_, origin_, divisors_);
-    QuadrupletTexts texts;
+    FoundQuadruplet found;
     for (;;) {
       int64_t first = 0;
       int64_t count = 0;
@@ -94,13 +102,16 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
         const double placing = worker.count_window(window);
         for (int32_t position : worker.hits()) {
           hits_.fetch_add(1, std::memory_order_relaxed);
-          const int64_t fermat_before = worker.fermat_tests();
-          const MemberTest::Outcome outcome = worker.test(position, keep_going, texts);
-          fermat_tests_.fetch_add(worker.fermat_tests() - fermat_before, std::memory_order_relaxed);
+          const MemberTest::Counts before = worker.counts();
+          const MemberTest::Outcome outcome = worker.test(position, keep_going, found);
+          const MemberTest::Counts& after = worker.counts();
+          tested_.fetch_add(after.tested - before.tested, std::memory_order_relaxed);
+          fermat_tests_.fetch_add(after.fermat_tests - before.fermat_tests, std::memory_order_relaxed);
+          fermat_passes_.fetch_add(after.fermat_passes - before.fermat_passes, std::memory_order_relaxed);
           if (outcome == MemberTest::Outcome::stopped) return;
           if (outcome == MemberTest::Outcome::passed) {
             std::lock_guard<std::mutex> lock(shared.mutex);
-            shared.order.add_find(window, std::move(texts));
+            shared.order.add_find(std::move(found));
             shared.changed.notify_all();
           }
         }
@@ -122,7 +133,7 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
       bool go_on = true;
       while (go_on && !shared.failed && shared.order.next(event)) {
         lock.unlock();
-        go_on = event.kind == OrderedFinds::Event::Kind::find ? handlers.find(event.texts)
+        go_on = event.kind == OrderedFinds::Event::Kind::find ? handlers.find(event.quadruplet)
                                                               : handlers.window_finished(event.window);
         lock.lock();
       }

@@ -19,7 +19,7 @@ class WindowEngine {
  public:
   struct Handlers {
     // The next find in order; answers whether the run goes on.
-    std::function<bool(const QuadrupletTexts&)> find;
+    std::function<bool(const FoundQuadruplet&)> find;
     // The next window finished in order; answers whether the run goes on.
     std::function<bool(int64_t window)> window_finished;
     // Called about every PUMP_INTERVAL_SECONDS while the run waits.
@@ -37,8 +37,9 @@ class WindowEngine {
   // is handed on after it.
   void run(int64_t first_window, int64_t end_window, const Handlers& handlers);
 
+  // Counters of all workers so far: hits, and the member tests' counts.
   int64_t hits() const { return hits_.load(std::memory_order_relaxed); }
-  int64_t fermat_tests() const { return fermat_tests_.load(std::memory_order_relaxed); }
+  MemberTest::Counts counts() const;
 
  private:
   const PrimeTable& table_;
@@ -47,5 +48,7 @@ class WindowEngine {
   int threads_;
   const std::atomic<bool>& stop_;
   std::atomic<int64_t> hits_{0};
+  std::atomic<int64_t> tested_{0};
   std::atomic<int64_t> fermat_tests_{0};
+  std::atomic<int64_t> fermat_passes_{0};
 };

@@ -19,6 +19,7 @@ double WindowWorker::count_window(int64_t window) {
   }
   member_test_.set_window(origin_, window);
   sieve_->count(member_test_.counts_exact());
+  counted_window_ = window;
   next_window_ = window + 1;
   hits_.clear();
   sieve_->find_hits(hits_);

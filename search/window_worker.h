@@ -22,10 +22,11 @@ class WindowWorker {
   // prime, ascending.
   const std::vector<int32_t>& hits() const { return hits_; }
   // The member test of the hit at `position` of the counted window.
-  MemberTest::Outcome test(int32_t position, const std::function<bool()>& keep_going, QuadrupletTexts& texts) {
-    return member_test_.test(position, *sieve_, keep_going, texts);
+  MemberTest::Outcome test(int32_t position, const std::function<bool()>& keep_going, FoundQuadruplet& found) {
+    found.window = counted_window_;
+    return member_test_.test(position, *sieve_, keep_going, found);
   }
-  int64_t fermat_tests() const { return member_test_.fermat_tests(); }
+  const MemberTest::Counts& counts() const { return member_test_.counts(); }
 
  private:
   std::unique_ptr<WindowSieve> sieve_;
@@ -33,4 +34,5 @@ class WindowWorker {
   mp_number origin_;
   std::vector<int32_t> hits_;
   int64_t next_window_ = 0;  // the window the sieve is placed at
+  int64_t counted_window_ = -1;
 };
