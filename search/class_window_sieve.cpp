@@ -247,15 +247,10 @@ void ClassWindowSieve::place_afresh(int64_t window) {
   near_begin_ = std::max(entries_to(NEAR_PRIME), pattern_end_);
   far_begin_ = std::max(entries_to(FAR_PRIME), near_begin_);
   streams_.resize(near_begin_ - pattern_end_);
-  // A stream is sieved by the blocks of a cache level when it marks them in every
-  // class.
-  auto streams_below = [&](uint32_t block_cells) {
-    size_t j = 0;
-    while (j < streams_.size() && 4 * static_cast<uint32_t>(table[pattern_end_ + j].prime) < block_cells) ++j;
-    return j;
-  };
-  l1_streams_end_ = streams_below(CLASS_SIEVE_L1_BLOCK_CELLS);
-  l2_streams_end_ = streams_below(CLASS_SIEVE_L2_BLOCK_CELLS);
+  blocked_streams_end_ = 0;
+  while (blocked_streams_end_ < streams_.size() &&
+         4 * static_cast<uint32_t>(table[pattern_end_ + blocked_streams_end_].prime) < CLASS_SIEVE_BLOCK_CELLS)
+    ++blocked_streams_end_;
   build_pattern();
   place_streams(window);
   near_.reset(far_begin_ - near_begin_, NEAR_SLOTS);
@@ -366,22 +361,18 @@ void ClassWindowSieve::mark_streams(size_t first, size_t last, uint32_t end, boo
   }
 }
 
-// The cells, block by block: a level-1 block gets the pattern and the smallest
-// primes while it stays in that cache, a level-2 block the next primes, then the
-// rest mark the whole window. The streams then move on to the next window.
+// The cells, block by block: a block gets the pattern and the primes that mark
+// every class of it while it stays in cache, then the other streams mark the whole
+// window. The streams then move on to the next window.
 void ClassWindowSieve::sieve_cells(bool tags) {
   const uint64_t period = static_cast<uint64_t>(pattern_period_);
   pattern_phase_cells_ = 4 * (static_cast<uint64_t>(next_window_) % period * (SCAN_STEPS % period) % period);
-  for (uint32_t lo2 = 0; lo2 < uint32_t{CELLS}; lo2 += CLASS_SIEVE_L2_BLOCK_CELLS) {
-    const uint32_t hi2 = std::min(lo2 + CLASS_SIEVE_L2_BLOCK_CELLS, uint32_t{CELLS});
-    for (uint32_t lo1 = lo2; lo1 < hi2; lo1 += CLASS_SIEVE_L1_BLOCK_CELLS) {
-      const uint32_t hi1 = std::min(lo1 + CLASS_SIEVE_L1_BLOCK_CELLS, hi2);
-      copy_pattern(lo1, hi1, tags);
-      mark_streams(0, l1_streams_end_, hi1, tags);
-    }
-    mark_streams(l1_streams_end_, l2_streams_end_, hi2, tags);
+  for (uint32_t lo = 0; lo < uint32_t{CELLS}; lo += CLASS_SIEVE_BLOCK_CELLS) {
+    const uint32_t hi = std::min(lo + CLASS_SIEVE_BLOCK_CELLS, uint32_t{CELLS});
+    copy_pattern(lo, hi, tags);
+    mark_streams(0, blocked_streams_end_, hi, tags);
   }
-  mark_streams(l2_streams_end_, streams_.size(), CELLS, tags);
+  mark_streams(blocked_streams_end_, streams_.size(), CELLS, tags);
   for (ClassStream& s : streams_) {
     for (uint32_t& next : s.next) next -= CELLS;
   }

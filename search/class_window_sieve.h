@@ -90,8 +90,7 @@ class ClassWindowSieve : public WindowSieve {
   int32_t pattern_period_ = 1;        // scan steps per period
   size_t pattern_end_ = 0;            // table entries in the pattern
   size_t pattern_phase_cells_ = 0;    // the pattern's cell at the window's first cell
-  size_t l1_streams_end_ = 0;         // streams sieved by level-1 blocks end here,
-  size_t l2_streams_end_ = 0;         // by level-2 blocks here
+  size_t blocked_streams_end_ = 0;    // streams sieved block by block end here
   std::vector<ClassStream> streams_;
   size_t near_begin_ = 0;  // table entries of the primes bucketed by segment
   size_t far_begin_ = 0;   // table entries of the primes bucketed by window

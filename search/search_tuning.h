@@ -30,19 +30,19 @@ constexpr int32_t MAX_CHUNK_WINDOWS = 64;
 // Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
 // mark a window in a pattern that repeats, copied in at the cost of clearing it.
 constexpr int32_t CLASS_SIEVE_PATTERN_PRIMES = 4;
-// Primes that mark every class of a block are sieved block by block, so that the
-// block's cells (4 bytes each) stay in cache while all of them pass: the smallest
-// with the pattern in blocks for the level-1 cache (32 KB), the next in blocks for
-// the level-2 cache (512 KB).
-constexpr uint32_t CLASS_SIEVE_L1_BLOCK_CELLS = 1 << 13;
-constexpr uint32_t CLASS_SIEVE_L2_BLOCK_CELLS = 1 << 17;
-// A window's large primes are bucketed by segment, this many per window: a segment
-// (12,500 scan steps) keeps its marks (50 KB) in the level-1 cache, and every prime
-// above 62,500 steps over at least one whole segment, so it marks a segment at
-// most once and waits in a bucket meanwhile.
+// Primes that mark every class of a block are sieved block by block, together with
+// the pattern, so that the block's cells (4 bytes each, 128 KB) stay in the level-2
+// cache while all of them pass. Smaller blocks measured slower: the loops over the
+// primes cost more than the cache saves.
+constexpr uint32_t CLASS_SIEVE_BLOCK_CELLS = 1 << 15;
+// Primes above 62,500 wait in buckets: up to 500,000 under the segment (of this
+// many per window, 12,500 scan steps each) they next mark, so the marks at hand
+// (50 KB) stay in the level-1 cache; above, under the window they next mark, so
+// that only 128 buckets are being filled at a time (far more slow the stores).
+// Each such prime steps over a whole segment or window, marking it at most once.
 constexpr int32_t CLASS_SIEVE_SEGMENTS = 8;
-// Entries per bucket block: up to about 930 segments ahead each leave a block
-// partly filled, so blocks are small; large enough to stream well.
+// Entries per bucket block: each bucket being filled leaves a block partly filled,
+// so blocks are small; large enough to stream well.
 constexpr int32_t CLASS_SIEVE_BUCKET_BLOCK = 256;
 // Placing a sieve at most this many windows ahead carries its buckets through the
 // windows skipped (each about half a counting pass) instead of placing all
