@@ -4,9 +4,10 @@
 // CPU time divided by that of its peer on the same numbers (below 1: faster).
 //
 // The stages of the default search (start 99 ones and 0, divisors 3..10000, one
-// quadruplet, 54 windows): prime generation, the residues of the table, one sieve
-// pass, and the member tests of all 54 windows (small-factor searches and Fermat
-// tests of the candidates that the plain search tests, in its order). The search
+// quadruplet, 54 windows): prime generation, the residues of the table and the
+// member tests of all 54 windows (small-factor searches and Fermat tests of the
+// candidates that the plain search tests, in its order); one sieve window is
+// measured by bench/sieve.cpp. The search
 // from a 200-digit start (199 ones and 0, two quadruplets) is the long row.
 #include <benchmark/benchmark.h>
 
@@ -139,29 +140,6 @@ void BM_residues_norvane(benchmark::State& st) {
           offsets[i] = static_cast<int32_t>(primes[i] - mpz_fdiv_ui(numbers.gmp_origin, primes[i]));
         benchmark::DoNotOptimize(offsets.data());
       });
-}
-
-// One sieve pass beside the plain GMP search's window count.
-void BM_sieben_norvane(benchmark::State& st) {
-  Numbers numbers;
-  QuietFrontEnd front_end(DEFAULT_START, 1);
-  QuadrupletSearch search(front_end);
-  search.build_prime_table(numbers.origin);
-  reference::WindowCounter counter(numbers.gmp_origin, reference::sieving_primes());
-  run_with_gmp_ratio(
-      st, [&] { search.sieben(); }, [&] { counter.next_window(); });
-}
-
-// The memory-bound floor of a sieve pass: every entry of a table of the same
-// size read and written once, in order.
-void BM_sieben_floor(benchmark::State& st) {
-  std::vector<prime_table_entry> table(PRIME_TABLE_ENTRIES);
-  for (int32_t i = 0; i < PRIME_TABLE_ENTRIES; ++i) table[i] = {i | 1, 1 + i % 7};
-  for (auto _ : st) {
-    for (prime_table_entry& e : table) e.offset ^= e.prime;
-    benchmark::DoNotOptimize(table.data());
-    benchmark::ClobberMemory();
-  }
 }
 
 // The member tests of the default search, as the plain search makes them: the
@@ -310,8 +288,6 @@ void BM_fermat_long_norvane(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, 
 BENCHMARK(BM_default_norvane)->Name("search/default/norvane")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_primes_norvane)->Name("search/primes/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_residues_norvane)->Name("search/residues/norvane")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sieben_norvane)->Name("search/sieben/norvane")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_sieben_floor)->Name("search/sieben/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_small_factor_norvane)->Name("search/small_factor/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_norvane)->Name("search/fermat/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_long_norvane)->Name("search/fermat_660_bits/norvane")->Unit(benchmark::kMillisecond);
