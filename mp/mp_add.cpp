@@ -182,7 +182,7 @@ void s_mp_div_d(const mp_int& a, mp_digit b, mp_int* q, mp_digit& r) {
   }
   if (mp_error != 0) return;
   const mpd_divider divider(b);
-  if (!q) {
+  if (!q && b <= MP_MASK) {
     r = mpd_mod_1(a.pdigits, a.used, divider);
     return;
   }
@@ -195,8 +195,10 @@ void s_mp_div_d(const mp_int& a, mp_digit b, mp_int* q, mp_digit& r) {
   t.used = used;
   t.sign = a.sign;
   r = mpd_divrem_1(t.pdigits, a.pdigits, used, divider);
-  mp_clamp(t);
-  mp_exch(t, *q);
+  if (q) {
+    mp_clamp(t);
+    mp_exch(t, *q);
+  }
 }
 
 void s_mp_mod_int(const mp_int& a, int32_t b, int32_t& r) {

@@ -125,10 +125,17 @@ mp_digit mpd_divrem_1(mp_digit* q, const mp_digit* a, int32_t n, const mpd_divid
   return rem;
 }
 
-mp_digit mpd_mod_1(const mp_digit* a, int32_t n, const mpd_divider& d) {
-  // Three digits are folded in per reduction: w B^3 + a2 B^2 + a1 B + a0 is
-  // w b3 + a2 b2 + a1 b1 + a0 (mod d) with bk = B^k mod d; each term is below 2^62
-  // and the sum below 2^64, and the products do not wait for each other.
+namespace {
+
+// Digits from which mpd_mod_1 folds sixteen digits per reduction: below it the
+// powers of the digit base that the blocks need cost more than they save.
+constexpr int32_t MOD_BLOCK_FROM = 32;
+constexpr int MOD_BLOCK = 16;
+
+// a mod d for short a: three digits are folded in per reduction, w B^3 + a2 B^2 +
+// a1 B + a0 being w b3 + a2 b2 + a1 b1 + a0 (mod d) with bk = B^k mod d; each
+// term is below 2^62 and the sum below 2^64.
+mp_digit mod_short(const mp_digit* a, int32_t n, const mpd_divider& d) {
   const uint64_t b1 = d.remainder(uint64_t{1} << DIGIT_BIT);
   const uint64_t b2 = d.remainder(b1 * b1);
   const uint64_t b3 = d.remainder(b1 * b2);
@@ -137,4 +144,38 @@ mp_digit mpd_mod_1(const mp_digit* a, int32_t n, const mpd_divider& d) {
   for (; (i + 1) % 3 != 0; --i) w = d.remainder((w << DIGIT_BIT) | a[i]);
   for (; i >= 2; i -= 3) w = d.remainder(w * b3 + a[i] * b2 + a[i - 1] * b1 + a[i - 2]);
   return static_cast<mp_digit>(w);
+}
+
+// a mod d for long a, sixteen digits per step: w B^16 + the block is congruent
+// to w b16 + the sum of a_t b_t, the sum formed in four 64-bit lanes of four
+// products below 2^62 each, independent of w. Only w b16 and one partial reduction
+// wait for the step before: w is kept below 11 d (a partial reduction of the low
+// word plus the high word times 2^64 mod d), so the step's total stays below 2^67.
+mp_digit mod_blocks(const mp_digit* a, int32_t n, const mpd_divider& d) {
+  uint32_t b[MOD_BLOCK + 1];  // b[t] = B^t mod d
+  b[0] = 1;
+  b[1] = static_cast<uint32_t>(d.remainder(uint64_t{1} << DIGIT_BIT));
+  for (int t = 2; t <= MOD_BLOCK; ++t)
+    b[t] = static_cast<uint32_t>(d.remainder(uint64_t{b[t / 2]} * b[t - t / 2]));
+  const uint64_t high_weight = d.remainder(uint64_t{b[2]} << 2);  // 2^64 mod d
+  uint64_t w = 0;
+  int32_t i = n;
+  while (i % MOD_BLOCK != 0) {  // w stays below 3 d, so w * 2^31 fits
+    --i;
+    w = d.reduce((w << DIGIT_BIT) | a[i]);
+  }
+  for (i -= MOD_BLOCK; i >= 0; i -= MOD_BLOCK) {
+    uint64_t lane[4] = {0, 0, 0, 0};
+    for (int t = 0; t < MOD_BLOCK; ++t) lane[t % 4] += uint64_t{a[i + t]} * b[t];
+    unsigned __int128 sum = static_cast<unsigned __int128>(w) * b[MOD_BLOCK];
+    for (uint64_t s : lane) sum += s;
+    w = d.reduce(static_cast<uint64_t>(sum)) + static_cast<uint64_t>(sum >> 64) * high_weight;
+  }
+  return static_cast<mp_digit>(d.remainder(w));
+}
+
+}  // namespace
+
+mp_digit mpd_mod_1(const mp_digit* a, int32_t n, const mpd_divider& d) {
+  return n < MOD_BLOCK_FROM ? mod_short(a, n, d) : mod_blocks(a, n, d);
 }

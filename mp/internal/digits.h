@@ -83,10 +83,13 @@ class mpd_divider {
   }
   // x mod d for any 64-bit x.
   uint64_t remainder(uint64_t x) const {
-    uint64_t r = x - estimate(x) * d_;
-    while (r >= d_) r -= d_;
-    return r;
+    uint64_t r = reduce(x);
+    r = r >= d_ ? r - d_ : r;
+    return r >= d_ ? r - d_ : r;
   }
+  // A number below 3 d congruent to x modulo d, for any 64-bit x: the remainder
+  // without its last corrections.
+  uint64_t reduce(uint64_t x) const { return x - estimate(x) * d_; }
 
  private:
   uint64_t estimate(uint64_t x) const {
