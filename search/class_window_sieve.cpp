@@ -211,7 +211,7 @@ void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
 }
 
 ClassWindowSieve::ClassWindowSieve(const PrimeTable& table)
-    : table_(table), cells_(CELLS), large_marks_(CELLS) {
+    : table_(table), cells_(CELLS + 1), large_marks_(CELLS) {
   place_afresh(0);
 }
 
@@ -345,7 +345,10 @@ void ClassWindowSieve::copy_pattern(uint32_t from, uint32_t to, bool tags) {
   }
 }
 
-// Streams [first, last) mark the cells below `end`.
+// Streams [first, last) mark the cells below `end`. A prime's four classes lie
+// within one stride of each other, so they step together while all are below `end`
+// and then each marks at most once more, without a branch: one already past `end`
+// marks the spare cell after the window's.
 void ClassWindowSieve::mark_streams(size_t first, size_t last, uint32_t end, bool tags) {
   uint32_t* cells = cells_.data();
   const size_t small_end = static_cast<size_t>(std::max(table_.small_prime_entries(), 0));
@@ -353,11 +356,26 @@ void ClassWindowSieve::mark_streams(size_t first, size_t last, uint32_t end, boo
     ClassStream& s = streams_[j];
     const uint32_t stride = 4 * s.prime;
     const uint32_t value = COUNT_ONE + (tags && pattern_end_ + j < small_end ? s.prime : 0);
-    for (uint32_t& next : s.next) {
-      uint32_t c = next;
-      for (; c < end; c += stride) cells[c] += value;
-      next = c;
+    uint32_t c0 = s.next[0], c1 = s.next[1], c2 = s.next[2], c3 = s.next[3];
+    for (uint32_t top = std::max(std::max(c0, c1), std::max(c2, c3)); top < end; top += stride) {
+      cells[c0] += value;
+      cells[c1] += value;
+      cells[c2] += value;
+      cells[c3] += value;
+      c0 += stride;
+      c1 += stride;
+      c2 += stride;
+      c3 += stride;
     }
+    for (uint32_t* c : {&c0, &c1, &c2, &c3}) {
+      const bool below = *c < end;
+      cells[below ? *c : uint32_t{CELLS}] += value;
+      *c += below ? stride : 0;
+    }
+    s.next[0] = c0;
+    s.next[1] = c1;
+    s.next[2] = c2;
+    s.next[3] = c3;
   }
 }
 

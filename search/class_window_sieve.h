@@ -84,7 +84,7 @@ class ClassWindowSieve : public WindowSieve {
   void sieve_buckets(int64_t window);
 
   const PrimeTable& table_;
-  std::vector<uint32_t> cells_;       // 4 per scan step, classes 1, 3, 7, 9
+  std::vector<uint32_t> cells_;       // 4 per scan step, classes 1, 3, 7, 9; a spare one
   std::vector<uint8_t> large_marks_;  // per cell, the bucketed primes' count
   std::vector<uint32_t> pattern_;     // cells of two periods of the pattern primes, tagged
   int32_t pattern_period_ = 1;        // scan steps per period

@@ -31,10 +31,9 @@ constexpr int32_t MAX_CHUNK_WINDOWS = 64;
 // mark a window in a pattern that repeats, copied in at the cost of clearing it.
 constexpr int32_t CLASS_SIEVE_PATTERN_PRIMES = 4;
 // Primes that mark every class of a block are sieved block by block, together with
-// the pattern, so that the block's cells (4 bytes each, 128 KB) stay in the level-2
-// cache while all of them pass. Smaller blocks measured slower: the loops over the
-// primes cost more than the cache saves.
-constexpr uint32_t CLASS_SIEVE_BLOCK_CELLS = 1 << 15;
+// the pattern, so that the block's cells (4 bytes each, 64 KB) stay in cache while
+// all of them pass; 32 KB to 256 KB measured alike within a few per cent.
+constexpr uint32_t CLASS_SIEVE_BLOCK_CELLS = 1 << 14;
 // Primes above 62,500 wait in buckets: up to 500,000 under the segment (of this
 // many per window, 12,500 scan steps each) they next mark, so the marks at hand
 // (50 KB) stay in the level-1 cache; above, under the window they next mark, so
