@@ -84,6 +84,10 @@ extern uint16_t mp_recdiv_cutoff;
 // on 64-bit words (0: the pieces follow the cutoffs above alone).
 extern int32_t mp_basecase_mul_cutoff;
 extern int32_t mp_basecase_sqr_cutoff;
+// Products (shorter operand) and squares from these digit counts on are formed by
+// number-theoretic transforms, ahead of every other method (INT32_MAX: never).
+extern int32_t mp_ntt_mul_cutoff;
+extern int32_t mp_ntt_sqr_cutoff;
 // The Fermat test reduces by products (Montgomery reduction on a low and a full
 // product) for moduli from this many digits (INT32_MAX: word by word at every size).
 extern int32_t mp_redc_mul_cutoff;
