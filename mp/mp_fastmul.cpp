@@ -9,6 +9,7 @@
 // so it may be one of the inputs.
 #include <algorithm>
 
+#include "mp/internal/ntt.h"
 #include "mp/internal/words.h"
 #include "mp/mp_base.h"
 
@@ -34,7 +35,7 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
   int32_t bn = mpw_words_for_digits(b.used);
   const int32_t rn = an + bn;
   const int32_t digits = a.used + b.used;
-  mpw_buffer buffer(int64_t{rn} + rn + mpw_mul_scratch(an, bn));
+  mpw_buffer buffer(int64_t{rn} + rn + (method == mpw_method::ntt ? 0 : mpw_mul_scratch(an, bn)));
   mp_word* const pa = buffer.get();
   mp_word* const pb = pa + an;
   mp_word* const pr = pb + bn;
@@ -43,7 +44,6 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
   mpw_pack(pb, b.pdigits, b.used);
   an = mpw_normalized(pa, an);
   bn = mpw_normalized(pb, bn);
-  if (c.alloc < digits) mp_grow(c, digits);
 
   switch (method) {
     case mpw_method::basecase:
@@ -64,7 +64,11 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
       else
         mpw_chunked_mul(pr, pb, bn, pa, an, scratch);
       break;
+    case mpw_method::ntt:
+      mpw_ntt_mul(pr, pa, an, pb, bn);
+      break;
   }
+  if (c.alloc < digits) mp_grow(c, digits);
   store_words(pr, an + bn, digits, c);
 }
 
@@ -75,13 +79,12 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
   }
   int32_t n = mpw_words_for_digits(a.used);
   const int32_t digits = 2 * a.used;
-  mpw_buffer buffer(int64_t{3} * n + mpw_mul_scratch(n, n));
+  mpw_buffer buffer(int64_t{3} * n + (method == mpw_method::ntt ? 0 : mpw_mul_scratch(n, n)));
   mp_word* const pa = buffer.get();
   mp_word* const pr = pa + n;
   mp_word* const scratch = pr + 2 * n;
   mpw_pack(pa, a.pdigits, a.used);
   n = mpw_normalized(pa, n);
-  if (b.alloc < digits) mp_grow(b, digits);
 
   switch (method) {
     case mpw_method::karatsuba:
@@ -90,11 +93,15 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
     case mpw_method::toom3:
       mpw_toom3_sqr(pr, pa, n, scratch);
       break;
+    case mpw_method::ntt:
+      mpw_ntt_sqr(pr, pa, n);
+      break;
     case mpw_method::basecase:
     case mpw_method::chunked:
       mpw_sqr_basecase(pr, pa, n);
       break;
   }
+  if (b.alloc < digits) mp_grow(b, digits);
   store_words(pr, 2 * n, digits, b);
 }
 

@@ -67,7 +67,9 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
     mp_zero(c);
     return;
   }
-  if (min >= mp_karatsuba_mul_cutoff && max >= 2 * min) {
+  if (min >= mp_ntt_mul_cutoff) {
+    mp_mul_words(a, b, c, mpw_method::ntt);
+  } else if (min >= mp_karatsuba_mul_cutoff && max >= 2 * min) {
     mp_mul_words(L, S, c, mpw_method::chunked);
   } else if (min >= mp_toom3_mul_cutoff) {
     mp_toom3_mul(a, b, c);
@@ -86,7 +88,9 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
 
 void mp_sqr(const mp_int& a, mp_int& b) {
   if (mp_error != 0) return;
-  if (a.used >= mp_toom3_sqr_cutoff)
+  if (a.used >= mp_ntt_sqr_cutoff)
+    mp_sqr_words(a, b, mpw_method::ntt);
+  else if (a.used >= mp_toom3_sqr_cutoff)
     mp_toom3_sqr(a, b);
   else if (a.used >= mp_karatsuba_sqr_cutoff)
     mp_karatsuba_sqr(a, b);

@@ -79,6 +79,53 @@ __attribute__((target("bmi2,adx"))) mp_word addmul_1_adx(mp_word* r, const mp_wo
 
 bool has_adx() { return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx"); }
 
+// The pass of an adc or sbb chain over four words; the count runs up to zero
+// through lea and jrcxz, which keep CF. CF holds the carry in and out.
+#define NORVANE_CARRY_CHAIN_PASS(op)          \
+  "1:\n\t"                                   \
+  "mov (%[a],%[i],8), %[t0]\n\t"             \
+  "mov 8(%[a],%[i],8), %[t1]\n\t"            \
+  "mov 16(%[a],%[i],8), %[t2]\n\t"           \
+  "mov 24(%[a],%[i],8), %[t3]\n\t"           \
+  op " (%[b],%[i],8), %[t0]\n\t"             \
+  op " 8(%[b],%[i],8), %[t1]\n\t"            \
+  op " 16(%[b],%[i],8), %[t2]\n\t"           \
+  op " 24(%[b],%[i],8), %[t3]\n\t"           \
+  "mov %[t0], (%[r],%[i],8)\n\t"             \
+  "mov %[t1], 8(%[r],%[i],8)\n\t"            \
+  "mov %[t2], 16(%[r],%[i],8)\n\t"           \
+  "mov %[t3], 24(%[r],%[i],8)\n\t"           \
+  "lea 4(%[i]), %[i]\n\t"                    \
+  "jrcxz 2f\n\t"                             \
+  "jmp 1b\n"                                 \
+  "2:\n\t"
+
+// The words 0 .. n4 (a multiple of four) of r := a + b, returns the carry.
+mp_word add_n_x86(mp_word* r, const mp_word* a, const mp_word* b, int64_t n4) {
+  int64_t i = -n4;
+  mp_word t0, t1, t2, t3;
+  uint8_t carry = 0;
+  asm volatile("clc\n\t" NORVANE_CARRY_CHAIN_PASS("adc") "setc %[c]"
+               : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [i] "+&c"(i), [c] "=q"(carry)
+               : [a] "r"(a + n4), [b] "r"(b + n4), [r] "r"(r + n4)
+               : "cc", "memory");
+  return carry;
+}
+
+// The words 0 .. n4 (a multiple of four) of r := a - b, returns the borrow.
+mp_word sub_n_x86(mp_word* r, const mp_word* a, const mp_word* b, int64_t n4) {
+  int64_t i = -n4;
+  mp_word t0, t1, t2, t3;
+  uint8_t borrow = 0;
+  asm volatile("clc\n\t" NORVANE_CARRY_CHAIN_PASS("sbb") "setc %[c]"
+               : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [i] "+&c"(i), [c] "=q"(borrow)
+               : [a] "r"(a + n4), [b] "r"(b + n4), [r] "r"(r + n4)
+               : "cc", "memory");
+  return borrow;
+}
+
+#undef NORVANE_CARRY_CHAIN_PASS
+
 #endif
 
 using addmul_1_fn = mp_word (*)(mp_word*, const mp_word*, int32_t, mp_word);
@@ -145,8 +192,13 @@ int mpw_cmp(const mp_word* a, const mp_word* b, int32_t n) {
 }
 
 mp_word mpw_add_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n) {
-  unsigned long long carry = 0;
-  for (int32_t i = 0; i < n; ++i) {
+  mp_word carry = 0;
+  int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  i = n & ~3;
+  if (i != 0) carry = add_n_x86(r, a, b, i);
+#endif
+  for (; i < n; ++i) {
     const mp_word s = a[i] + carry;
     carry = s < carry;
     r[i] = s + b[i];
@@ -157,7 +209,12 @@ mp_word mpw_add_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n) {
 
 mp_word mpw_sub_n(mp_word* r, const mp_word* a, const mp_word* b, int32_t n) {
   mp_word borrow = 0;
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  i = n & ~3;
+  if (i != 0) borrow = sub_n_x86(r, a, b, i);
+#endif
+  for (; i < n; ++i) {
     const mp_word bi = b[i] + borrow;
     borrow = bi < borrow;
     const mp_word ai = a[i];

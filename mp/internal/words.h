@@ -108,12 +108,13 @@ void mpw_chunked_mul(mp_word* r, const mp_word* l, int32_t ln, const mp_word* s,
 
 // ---- Numbers multiplied on words (mp_fastmul.cpp) ----
 // The method of the top level; the levels below choose by the cutoffs.
-enum class mpw_method { basecase, karatsuba, toom3, chunked };
+enum class mpw_method { basecase, karatsuba, toom3, chunked, ntt };
 // c := |a| * |b| with sign 0, a and b repacked into words; for chunked, the longer
-// operand is at least twice as long as the shorter. c may be a or b. The scratch
-// and c's array are had before c is written: a failed allocation leaves c as it was.
+// operand is at least twice as long as the shorter. c may be a or b. c is grown
+// and written only after the product is formed: a failed allocation leaves it as
+// it was.
 void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method);
-// b := a^2 with sign 0 (basecase, karatsuba or toom3 at the top level); b may be a.
+// b := a^2 with sign 0 (any method but chunked at the top level); b may be a.
 void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method);
 
 // ---- Scratch of one call ----

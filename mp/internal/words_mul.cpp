@@ -8,6 +8,7 @@
 // handing the rest of the scratch down to the next level.
 #include <algorithm>
 
+#include "mp/internal/ntt.h"
 #include "mp/internal/words.h"
 
 namespace {
@@ -177,6 +178,10 @@ void mpw_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t
     return;
   }
   mpw_zero(r + an + bn, rn - an - bn);
+  if (mpw_digits_for_words(bn) >= mp_ntt_mul_cutoff) {
+    mpw_ntt_mul(r, a, an, b, bn);
+    return;
+  }
   if (bn == 1) {
     r[an] = mpw_mul_1(r, a, an, b[0]);
     return;
@@ -198,6 +203,10 @@ void mpw_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch) {
   n = mpw_normalized(a, n);
   mpw_zero(r + 2 * n, rn - 2 * n);
   if (n == 0) return;
+  if (mpw_digits_for_words(n) >= mp_ntt_sqr_cutoff) {
+    mpw_ntt_sqr(r, a, n);
+    return;
+  }
   switch (product_method(n, true)) {
     case Method::toom3:
       mpw_toom3_sqr(r, a, n, scratch);

@@ -1,0 +1,57 @@
+// Internal: Montgomery squaring on a fixed, small number of 64-bit words. With the
+// length known at compile time the loops unroll into straight-line code, which
+// beats the general kernels of words.h on moduli of a few words (the Fermat test
+// of short cofactors).
+#pragma once
+
+#include <cstdint>
+
+#include "mp/internal/words.h"
+
+// The longest modulus, in words, that has a fixed-length kernel.
+constexpr int32_t MPW_FIXED_MAX_WORDS = 8;
+
+// x := x^2 * 2^(-64 N) mod m for x below the odd m of N words; minv is
+// mpw_montgomery_inverse(m[0]). The square (each cross product once, doubled,
+// then the squares of the words) is reduced word by word in a local array.
+template <int N>
+void mpw_sqr_redc_fixed(mp_word* x, const mp_word* m, mp_word minv) {
+  using u128 = unsigned __int128;
+  mp_word t[2 * N] = {};
+  for (int i = 0; i < N - 1; ++i) {
+    mp_word carry = 0;
+    for (int j = i + 1; j < N; ++j) {
+      const u128 s = static_cast<u128>(x[i]) * x[j] + t[i + j] + carry;
+      t[i + j] = static_cast<mp_word>(s);
+      carry = static_cast<mp_word>(s >> 64);
+    }
+    t[i + N] = carry;
+  }
+  t[2 * N - 1] = t[2 * N - 2] >> 63;
+  for (int i = 2 * N - 2; i > 0; --i) t[i] = (t[i] << 1) | (t[i - 1] >> 63);
+  t[0] <<= 1;
+  mp_word carry = 0;
+  for (int i = 0; i < N; ++i) {
+    u128 s = static_cast<u128>(x[i]) * x[i] + t[2 * i] + carry;
+    t[2 * i] = static_cast<mp_word>(s);
+    s = static_cast<u128>(t[2 * i + 1]) + static_cast<mp_word>(s >> 64);
+    t[2 * i + 1] = static_cast<mp_word>(s);
+    carry = static_cast<mp_word>(s >> 64);
+  }
+
+  mp_word top = 0;  // bit 128 N of the sum being reduced
+  for (int i = 0; i < N; ++i) {
+    const mp_word q = t[i] * minv;
+    mp_word c = 0;
+    for (int j = 0; j < N; ++j) {
+      const u128 s = static_cast<u128>(q) * m[j] + t[i + j] + c;
+      t[i + j] = static_cast<mp_word>(s);
+      c = static_cast<mp_word>(s >> 64);
+    }
+    const u128 s = static_cast<u128>(t[i + N]) + c + top;
+    t[i + N] = static_cast<mp_word>(s);
+    top = static_cast<mp_word>(s >> 64);
+  }
+  if (top != 0 || mpw_cmp(t + N, m, N) >= 0) mpw_sub_n(t + N, t + N, m, N);
+  for (int i = 0; i < N; ++i) x[i] = t[i + N];
+}
