@@ -4,20 +4,13 @@
 
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
+#include "search/run_origin.h"
 
 MemberTest::MemberTest(const PrimeTable& table, DivisorRange divisors)
     : exact_count_bits_(table.exact_count_bits()), divisors_(divisors) {}
 
 void MemberTest::set_window(const mp_int& origin, int64_t window) {
-  // origin_ := origin + window * 1,000,000, built from the 31-bit digits of the
-  // product (below 2^63).
-  const uint64_t advance = static_cast<uint64_t>(window) * SIEVE_WINDOW_SIZE;
-  mp_set(origin_, static_cast<mp_digit>(advance >> (2 * DIGIT_BIT)));
-  for (int shift = DIGIT_BIT; shift >= 0; shift -= DIGIT_BIT) {
-    mp_lshd(origin_, 1);
-    mp_add_d(origin_, static_cast<mp_digit>((advance >> shift) & MP_MASK), origin_);
-  }
-  mp_add(origin_, origin, origin_);
+  window_origin(origin, window, origin_);
   // |member| <= |origin| + 1,000,000 throughout the window.
   counts_exact_ = std::max(mp_bitsize(origin_), 20) + 1 <= exact_count_bits_;
 }

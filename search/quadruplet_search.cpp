@@ -5,20 +5,11 @@
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
 #include "search/integer_field.h"
+#include "search/run_origin.h"
 #include "search/search_tuning.h"
 #include "search/time_text.h"
 #include "search/window_engine.h"
 #include "search/window_worker.h"
-
-namespace {
-
-// Characters of a UTF-8 text (the start field counts characters, not bytes).
-size_t character_count(const std::string& text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
-}
-
-}  // namespace
 
 QuadrupletSearch::QuadrupletSearch(SearchFrontEnd& front_end) : front_end_(front_end) {}
 
@@ -48,7 +39,7 @@ void QuadrupletSearch::Button1Click() {
 
 // A whole run up to its time caption; the caller writes the end lines.
 void QuadrupletSearch::run() {
-  if (character_count(front_end_.start_text()) < 10) front_end_.set_start_text("100000000");
+  if (character_count(front_end_.start_text()) < SHORTEST_START) front_end_.set_start_text(REPLACEMENT_START);
   divisors_.max_divisor = read_bounded_field(front_end_.max_divisor_text(), 10000, 1000, 10000000);
   divisors_.min_divisor = read_bounded_field(front_end_.min_divisor_text(), 3, 3, INT32_MAX);
   wanted_ = front_end_.wanted_count();
@@ -61,10 +52,7 @@ void QuadrupletSearch::run() {
 
   // The origin of the first window: the start number moved up to a multiple of 10.
   mp_number origin;
-  mp_read_decimal(origin, front_end_.start_text());
-  int32_t r = 0;
-  mp_mod_int(origin, 10, r);
-  mp_add_d(origin, static_cast<mp_digit>((10 - r) % 10), origin);
+  read_run_origin(front_end_.start_text(), origin);
 
   if (table_.build_prime_table(origin, threads_, [this] { return poll(); })) {
     progress_.table_built = true;

@@ -1,0 +1,160 @@
+#include "cli/checkpoint.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/results_file.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* const FORMAT_NAME = "norvane-checkpoint";
+
+std::string hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+std::string checksum(const json& payload) {
+  const std::string text = payload.dump();
+  return hex(fnv1a(text.data(), text.size()));
+}
+
+json to_json(const Checkpoint& c) {
+  return json{
+      {"arguments",
+       {{"start", c.start},
+        {"max_divisor", c.max_divisor},
+        {"min_divisor", c.min_divisor},
+        {"count", c.count},
+        {"max_windows", c.max_windows},
+        {"format", c.format == OutputFormat::jsonl ? "jsonl" : "text"},
+        {"output", c.output}}},
+      {"next_window", c.next_window},
+      {"finds", c.finds},
+      {"seconds", c.seconds},
+      {"hits", c.hits},
+      {"tested", c.tested},
+      {"fermat_tests", c.fermat_tests},
+      {"fermat_passes", c.fermat_passes},
+      {"results_size", c.results_size},
+      {"results_hash", hex(c.results_hash)},
+      {"complete", c.complete},
+  };
+}
+
+Checkpoint from_json(const json& p) {
+  Checkpoint c;
+  const json& a = p.at("arguments");
+  c.start = a.at("start").get<std::string>();
+  c.max_divisor = a.at("max_divisor").get<std::string>();
+  c.min_divisor = a.at("min_divisor").get<std::string>();
+  c.count = a.at("count").get<int32_t>();
+  c.max_windows = a.at("max_windows").get<int64_t>();
+  const std::string format = a.at("format").get<std::string>();
+  if (format != "text" && format != "jsonl") throw std::invalid_argument("format");
+  c.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
+  c.output = a.at("output").get<std::string>();
+  c.next_window = p.at("next_window").get<int64_t>();
+  c.finds = p.at("finds").get<std::vector<std::string>>();
+  c.seconds = p.at("seconds").get<double>();
+  c.hits = p.at("hits").get<int64_t>();
+  c.tested = p.at("tested").get<int64_t>();
+  c.fermat_tests = p.at("fermat_tests").get<int64_t>();
+  c.fermat_passes = p.at("fermat_passes").get<int64_t>();
+  c.results_size = p.at("results_size").get<uint64_t>();
+  c.results_hash = std::stoull(p.at("results_hash").get<std::string>(), nullptr, 16);
+  c.complete = p.at("complete").get<bool>();
+  if (c.next_window < 0 || c.count < 1 || c.count > 100 || c.max_windows < 0 ||
+      c.finds.size() > static_cast<size_t>(c.count))
+    throw std::invalid_argument("values");
+  return c;
+}
+
+CheckpointError system_error(const std::string& what, const std::string& path) {
+  return CheckpointError(what + " '" + path + "': " + std::strerror(errno));
+}
+
+// Writes all of text to fd.
+bool write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void write_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
+  const json payload = to_json(checkpoint);
+  const json document = {{"format", FORMAT_NAME},
+                         {"version", CHECKPOINT_VERSION},
+                         {"payload", payload},
+                         {"checksum", checksum(payload)}};
+  const std::string text = document.dump() + "\n";
+  const std::string temporary = path + ".tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw system_error("cannot write the checkpoint", temporary);
+  const bool written = write_all(fd, text) && fsync(fd) == 0;
+  const int saved_errno = errno;
+  close(fd);
+  errno = saved_errno;
+  if (!written) {
+    unlink(temporary.c_str());
+    throw system_error("cannot write the checkpoint", temporary);
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) throw system_error("cannot write the checkpoint", path);
+  // The rename itself reaches the disk with the directory.
+  const int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+}
+
+Checkpoint read_checkpoint(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw system_error("cannot read the checkpoint", path);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string damaged = "the checkpoint '" + path + "' is damaged";
+  json document;
+  try {
+    document = json::parse(text.str());
+  } catch (const json::exception&) {
+    throw CheckpointError(damaged + " (truncated or not a checkpoint)");
+  }
+  if (!document.is_object() || document.value("format", "") != FORMAT_NAME)
+    throw CheckpointError("'" + path + "' is not a norvane checkpoint");
+  if (!document.contains("version") || !document["version"].is_number_integer() ||
+      document["version"].get<int>() != CHECKPOINT_VERSION)
+    throw CheckpointError("the checkpoint '" + path + "' has format version " +
+                          (document.contains("version") ? document["version"].dump() : std::string("(none)")) +
+                          "; this program reads version " + std::to_string(CHECKPOINT_VERSION));
+  if (!document.contains("payload") || !document.contains("checksum") || !document["checksum"].is_string() ||
+      document["checksum"].get<std::string>() != checksum(document["payload"]))
+    throw CheckpointError(damaged + " (checksum mismatch)");
+  try {
+    return from_json(document["payload"]);
+  } catch (const std::exception&) {
+    throw CheckpointError(damaged + " (missing or invalid values)");
+  }
+}

@@ -1,0 +1,164 @@
+#include "cli/console_front_end.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto TERMINAL_PROGRESS_EVERY = std::chrono::milliseconds(250);
+constexpr auto LOG_PROGRESS_EVERY = std::chrono::seconds(60);
+
+// The window's line breaks (CR LF) as the console's (LF).
+std::string console_lines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+void write_stdout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+ConsoleFrontEnd::ConsoleFrontEnd(const std::string& program, const Options& options, const Checkpoint& start_state,
+                                 ResultsFile* results)
+    : program_(program),
+      options_(options),
+      results_(results),
+      boundary_(start_state),
+      first_window_(start_state.next_window),
+      finds_(start_state.finds),
+      started_(Clock::now()),
+      last_checkpoint_(started_),
+      last_progress_(started_),
+      terminal_(isatty(STDERR_FILENO) == 1) {
+  before_.seconds = start_state.seconds;
+  before_.hits = start_state.hits;
+  before_.tested = start_state.tested;
+  before_.fermat_tests = start_state.fermat_tests;
+  before_.fermat_passes = start_state.fermat_passes;
+  before_.windows = start_state.next_window;
+  before_.found = static_cast<int32_t>(start_state.finds.size());
+  if (!finds_.empty()) last_find_ = finds_.back();
+  show_progress_ = options.progress || (!options.quiet && terminal_);
+}
+
+void ConsoleFrontEnd::set_button_caption(const std::string& caption) {
+  if (caption == "Abbruch" && run_started) run_started();
+}
+
+int64_t ConsoleFrontEnd::counter() const {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::string ConsoleFrontEnd::decimal_separator() const {
+  const char* point = std::localeconv()->decimal_point;
+  return point && *point ? point : ".";
+}
+
+double ConsoleFrontEnd::session_seconds() const {
+  return std::chrono::duration<double>(Clock::now() - started_).count();
+}
+
+RunTotals ConsoleFrontEnd::totals(const SearchProgress& progress) const {
+  return run_totals(before_, progress, session_seconds());
+}
+
+void ConsoleFrontEnd::write_output(const std::string& text, bool is_find) {
+  erase_progress();
+  if (is_find || !options_.quiet) write_stdout(text);
+  if (results_) results_->append(text);
+}
+
+// Only the end lines come here: the finds are written by write_quadruplet.
+void ConsoleFrontEnd::append_line(const std::string& text) {
+  if (options_.format == OutputFormat::text) write_output(console_lines(text) + "\n", false);
+}
+
+void ConsoleFrontEnd::write_quadruplet(const FoundQuadruplet& quadruplet, bool separated) {
+  std::string text;
+  if (options_.format == OutputFormat::text) {
+    for (const FoundMember& member : quadruplet.members) text += console_lines(entry_text(member)) + "\n";
+    if (separated) text += "\n";
+  } else {
+    nlohmann::json members = nlohmann::json::array();
+    for (const FoundMember& member : quadruplet.members) members.push_back({{"f", member.f}, {"q", member.cofactor}});
+    const nlohmann::json find = {{"n", quadruplet.members[0].member},
+                                 {"members", members},
+                                 {"window", quadruplet.window},
+                                 {"seconds", before_.seconds + session_seconds()}};
+    text = find.dump() + "\n";
+  }
+  write_output(text, true);
+  finds_.push_back(quadruplet.members[0].member);
+  last_find_ = finds_.back();
+}
+
+void ConsoleFrontEnd::show_error(const std::string& message) {
+  error_ = message;
+  note(program_ + ": " + message);
+}
+
+void ConsoleFrontEnd::note(const std::string& text) {
+  erase_progress();
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ConsoleFrontEnd::erase_progress() {
+  if (!progress_shown_) return;
+  std::fputs("\r\033[K", stderr);
+  progress_shown_ = false;
+}
+
+void ConsoleFrontEnd::show_progress(const SearchProgress& progress) {
+  if (!show_progress_) return;
+  const Clock::time_point now = Clock::now();
+  if (now - last_progress_ < (terminal_ ? TERMINAL_PROGRESS_EVERY : LOG_PROGRESS_EVERY)) return;
+  last_progress_ = now;
+  const std::string text =
+      progress_text(totals(progress), options_.count, session_seconds(), progress.windows - first_window_);
+  if (terminal_) {
+    std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    progress_shown_ = true;
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+void ConsoleFrontEnd::window_finished(const SearchProgress& progress) {
+  const RunTotals t = totals(progress);
+  boundary_.next_window = progress.windows;
+  boundary_.finds = finds_;
+  boundary_.seconds = t.seconds;
+  boundary_.hits = t.hits;
+  boundary_.tested = t.tested;
+  boundary_.fermat_tests = t.fermat_tests;
+  boundary_.fermat_passes = t.fermat_passes;
+  if (results_) {
+    boundary_.results_size = results_->size();
+    boundary_.results_hash = results_->hash();
+  }
+  if (!options_.checkpoint.empty() &&
+      Clock::now() - last_checkpoint_ >= std::chrono::duration<double>(options_.checkpoint_interval))
+    save_checkpoint(false);
+}
+
+void ConsoleFrontEnd::save_checkpoint(bool complete) {
+  if (options_.checkpoint.empty()) return;
+  Checkpoint state = boundary_;
+  state.complete = complete;
+  if (complete) state.finds = finds_;
+  write_checkpoint(options_.checkpoint, state);
+  last_checkpoint_ = Clock::now();
+}

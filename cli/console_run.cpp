@@ -1,0 +1,250 @@
+#include "cli/console_run.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "cli/checkpoint.h"
+#include "cli/console_front_end.h"
+#include "cli/results_file.h"
+#include "cli/stop_signals.h"
+#include "mp/mp_base.h"
+#include "mp/mp_number.h"
+#include "search/integer_field.h"
+#include "search/quadruplet_search.h"
+#include "search/run_origin.h"
+#include "search/search_limits.h"
+
+namespace {
+
+// Prints "<program>: <message>" and the help hint; the exit status of a bad input.
+int refuse(const std::string& program, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n%s\n", program.c_str(), message.c_str(), help_hint(program).c_str());
+  return EXIT_ERROR;
+}
+
+const char* format_name(OutputFormat format) { return format == OutputFormat::jsonl ? "jsonl" : "text"; }
+
+// The arguments a checkpoint records, as texts, by option name.
+std::vector<std::pair<std::string, std::string>> recorded_arguments(const Checkpoint& c) {
+  return {{"start", c.start},
+          {"max-divisor", c.max_divisor},
+          {"min-divisor", c.min_divisor},
+          {"count", std::to_string(c.count)},
+          {"max-windows", std::to_string(c.max_windows)},
+          {"format", format_name(c.format)},
+          {"output", c.output}};
+}
+
+Checkpoint arguments_of(const Options& o) {
+  Checkpoint c;
+  c.start = o.start;
+  c.max_divisor = o.max_divisor;
+  c.min_divisor = o.min_divisor;
+  c.count = o.count;
+  c.max_windows = o.max_windows;
+  c.format = o.format;
+  c.output = o.output;
+  return c;
+}
+
+bool is_prime(int32_t n) {
+  if (n < 2) return false;
+  for (int32_t d = 2; d * d <= n; ++d)
+    if (n % d == 0) return false;
+  return true;
+}
+
+// A start text for `number` that the run does not replace: padded with zeros after
+// the sign to ten characters.
+std::string start_text_for(const mp_int& number) {
+  std::string text;
+  mp_decimal(number, text);
+  const size_t sign = text[0] == '-' ? 1 : 0;
+  if (text.size() < SHORTEST_START) text.insert(sign, SHORTEST_START - text.size(), '0');
+  return text;
+}
+
+// How a run ended.
+struct Ending {
+  int status;
+  const char* json;  // the "end" of the closing JSON object
+  std::string text;  // for the closing line
+};
+
+Ending ending_of(const ConsoleFrontEnd& front_end, const SearchProgress& progress, int32_t wanted, int signal) {
+  if (front_end.failed()) return {EXIT_ERROR, "error", "stopped by an error"};
+  if (progress.found >= wanted)
+    return {EXIT_FOUND, "found", "found " + std::to_string(progress.found) + " of " + std::to_string(wanted)};
+  switch (signal) {
+    case SIGINT:
+      return {128 + signal, "interrupted", "interrupted (SIGINT)"};
+    case SIGTERM:
+      return {128 + signal, "terminated", "terminated (SIGTERM)"};
+    case SIGHUP:
+      return {128 + signal, "hangup", "hung up (SIGHUP)"};
+    default:
+      return {EXIT_WINDOW_LIMIT, "window limit", "stopped by --max-windows"};
+  }
+}
+
+}  // namespace
+
+int run_console_search(const std::string& program, Options options) {
+  auto note = [&](const std::string& text) {
+    if (!options.quiet) std::fprintf(stderr, "%s: note: %s\n", program.c_str(), text.c_str());
+  };
+
+  // The run continues a checkpoint's, with its arguments; one given again must agree.
+  Checkpoint state;
+  const bool resumed = !options.resume.empty();
+  if (resumed) {
+    try {
+      state = read_checkpoint(options.resume);
+    } catch (const CheckpointError& e) {
+      return refuse(program, e.what());
+    }
+    const Checkpoint given = arguments_of(options);
+    const auto recorded = recorded_arguments(state);
+    const auto wanted = recorded_arguments(given);
+    for (size_t i = 0; i < recorded.size(); ++i) {
+      const std::string& name = recorded[i].first;
+      if (!options.given.contains(name)) continue;
+      std::string value = wanted[i].second;
+      if (name == "output" && !value.empty()) value = std::filesystem::absolute(value).string();
+      if (value != recorded[i].second)
+        return refuse(program, "--" + name + " '" + wanted[i].second + "' conflicts with the checkpoint '" +
+                                   options.resume + "', whose run has '" + recorded[i].second + "'");
+    }
+    options.start = state.start;
+    options.max_divisor = state.max_divisor;
+    options.min_divisor = state.min_divisor;
+    options.count = state.count;
+    options.max_windows = state.max_windows;
+    options.format = state.format;
+    options.output = state.output;
+    if (options.checkpoint.empty()) options.checkpoint = options.resume;
+    if (state.complete) {
+      note("the search of '" + options.resume + "' is complete: " + std::to_string(state.finds.size()) + " found");
+      return EXIT_FOUND;
+    }
+  } else {
+    if (!options.output.empty()) options.output = std::filesystem::absolute(options.output).string();
+    state = arguments_of(options);
+  }
+
+  // The inputs, checked in the order the run reads them, with the option named.
+  std::string start = options.start;
+  if (character_count(start) < SHORTEST_START) {
+    note("--start '" + start + "' is shorter than " + std::to_string(SHORTEST_START) +
+         " characters: the search starts from " + REPLACEMENT_START);
+    start = REPLACEMENT_START;
+  }
+  int32_t max_divisor = 0;
+  int32_t min_divisor = 0;
+  try {
+    max_divisor = read_bounded_field(options.max_divisor, 10000, 1000, 10000000);
+  } catch (const InvalidIntegerText& e) {
+    return refuse(program, std::string("--max-divisor: ") + e.what());
+  }
+  try {
+    min_divisor = read_bounded_field(options.min_divisor, 3, 3, INT32_MAX);
+  } catch (const InvalidIntegerText& e) {
+    return refuse(program, std::string("--min-divisor: ") + e.what());
+  }
+  mp_number origin;
+  try {
+    read_run_origin(start, origin);
+  } catch (const MPXError& e) {
+    return refuse(program, std::string("--start: ") + e.what());
+  }
+  if (max_divisor > LARGEST_SMALL_DIVISOR)
+    note("--max-divisor " + std::to_string(max_divisor) + " is above " + std::to_string(LARGEST_SMALL_DIVISOR) +
+         ": the small divisor is searched up to " + std::to_string(LARGEST_SMALL_DIVISOR));
+  const int32_t hi = std::min(max_divisor, LARGEST_SMALL_DIVISOR);
+  const int32_t lo = std::min(min_divisor, hi);
+  bool any_prime = false;
+  for (int32_t p = lo; p <= hi && !any_prime; ++p) any_prime = is_prime(p);
+  if (!any_prime)
+    return refuse(program, "--min-divisor " + std::to_string(min_divisor) + " and --max-divisor " +
+                               std::to_string(max_divisor) + " leave no prime from " + std::to_string(lo) + " to " +
+                               std::to_string(hi) + " for the small divisor: the search could never find anything");
+  if (origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
+
+  std::unique_ptr<ResultsFile> results;
+  if (!options.output.empty()) {
+    try {
+      if (resumed) {
+        results = std::make_unique<ResultsFile>(options.output, state.results_size, state.results_hash);
+      } else {
+        results = std::make_unique<ResultsFile>(options.output);
+        state.results_size = results->size();
+        state.results_hash = results->hash();
+      }
+    } catch (const std::exception& e) {
+      return refuse(program, e.what());
+    }
+  }
+
+  ConsoleFrontEnd front_end(program, options, state, results.get());
+  QuadrupletSearch search(front_end);
+  search.set_threads(options.threads);
+  search.set_window_limit(options.max_windows);
+  search.set_resume(state.next_window, static_cast<int32_t>(state.finds.size()), state.seconds);
+  front_end.run_started = [&search] { set_stop_target(&search); };
+  try {
+    front_end.save_checkpoint(false);  // here, not an hour in, is where a bad path should show
+  } catch (const CheckpointError& e) {
+    return refuse(program, e.what());
+  }
+
+  search.Button1Click();
+  set_stop_target(nullptr);
+  front_end.erase_progress();
+
+  const SearchProgress& progress = search.progress();
+  Ending ending = ending_of(front_end, progress, options.count, stop_signal());
+  const RunTotals totals = front_end.totals(progress);
+  try {
+    front_end.save_checkpoint(progress.found >= options.count);
+    if (options.format == OutputFormat::jsonl) {
+      nlohmann::json closing = {{"end", ending.json},
+                                {"found", totals.found},
+                                {"windows", totals.windows},
+                                {"numbers", static_cast<double>(totals.windows) * SIEVE_WINDOW_SIZE},
+                                {"hits", totals.hits},
+                                {"fermat_tests", totals.fermat_tests},
+                                {"seconds", totals.seconds}};
+      if (front_end.failed()) closing["error"] = front_end.error();
+      front_end.write_output(closing.dump() + "\n", false);
+    }
+  } catch (const std::exception& e) {
+    front_end.show_error(e.what());
+    ending.status = EXIT_ERROR;
+  }
+
+  if (!options.quiet) {
+    std::string line = program + ": " + ending.text + ": " + totals_text(totals);
+    if (ending.status != EXIT_ERROR || progress.table_built) {
+      // Where the search got to, and the start that goes on from there.
+      mp_number last;
+      if (progress.found >= options.count && !front_end.last_find().empty()) {
+        mp_read_decimal(last, front_end.last_find());
+        mp_add_d(last, 8, last);
+      } else {
+        window_origin(origin, front_end.boundary().next_window, last);
+        mp_sub_d(last, 1, last);
+      }
+      std::string last_text;
+      mp_decimal(last, last_text);
+      mp_add_d(last, 1, last);
+      line += "; searched up to " + last_text + "; continue with --start " + start_text_for(last);
+      if (!options.checkpoint.empty() && progress.found < options.count)
+        line += " (or --resume " + options.checkpoint + ")";
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  return ending.status;
+}

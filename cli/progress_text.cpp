@@ -1,0 +1,73 @@
+#include "cli/progress_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "search/search_limits.h"
+
+RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, double session_seconds) {
+  RunTotals t;
+  t.windows = progress.windows;
+  t.hits = before.hits + progress.hits;
+  t.tested = before.tested + progress.tested;
+  t.fermat_tests = before.fermat_tests + progress.fermat_tests;
+  t.fermat_passes = before.fermat_passes + progress.fermat_passes;
+  t.found = progress.found;
+  t.seconds = before.seconds + session_seconds;
+  return t;
+}
+
+double estimated_seconds_left(const RunTotals& t, int32_t wanted) {
+  const int32_t left = wanted - t.found;
+  if (left <= 0) return 0;
+  if (t.seconds <= 0) return -1;
+  double model_rate = 0;  // finds per second the counters predict
+  if (t.fermat_tests > 0) {
+    const double pass = static_cast<double>(t.fermat_passes) / static_cast<double>(t.fermat_tests);
+    model_rate = static_cast<double>(t.tested) / t.seconds * pass * pass * pass * pass;
+  }
+  double rate = 0;
+  if (model_rate > 0) {
+    // The model counts as one find made in the time it predicts for one; each real
+    // find then weighs as much as the model.
+    rate = (t.found + 1) / (t.seconds + 1 / model_rate);
+  } else if (t.found > 0) {
+    rate = t.found / t.seconds;
+  }
+  return rate > 0 ? left / rate : -1;
+}
+
+std::string duration_text(double seconds) {
+  char text[48];
+  if (seconds < 60)
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+  else if (seconds < 3600)
+    std::snprintf(text, sizeof text, "%.0f min", seconds / 60);
+  else if (seconds < 86400 * 2)
+    std::snprintf(text, sizeof text, "%.1f h", seconds / 3600);
+  else
+    std::snprintf(text, sizeof text, "%.1f days", seconds / 86400);
+  return text;
+}
+
+std::string totals_text(const RunTotals& t) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%lld windows, %.0f numbers, %lld hits, %lld Fermat tests, %d found, %s",
+                static_cast<long long>(t.windows), static_cast<double>(t.windows) * SIEVE_WINDOW_SIZE,
+                static_cast<long long>(t.hits), static_cast<long long>(t.fermat_tests), t.found,
+                duration_text(t.seconds).c_str());
+  return text;
+}
+
+std::string progress_text(const RunTotals& t, int32_t wanted, double session_seconds, int64_t session_windows) {
+  const double rate = session_seconds > 0 ? static_cast<double>(session_windows) * SIEVE_WINDOW_SIZE / session_seconds : 0;
+  char rate_text[48];
+  std::snprintf(rate_text, sizeof rate_text, " (%.3g/s)", rate);
+  std::string line = totals_text(t);
+  line.insert(line.find(" numbers") + 8, rate_text);
+  if (t.found < wanted) {
+    const double left = estimated_seconds_left(t, wanted);
+    line += left < 0 ? ", no estimate yet" : ", about " + duration_text(left) + " to go (estimate)";
+  }
+  return line;
+}

@@ -1,0 +1,39 @@
+// The texts of a console run's progress: the status line, the estimate of the time
+// to the wanted count, and the closing totals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "search/search_front_end.h"
+
+// A run's counters with the time it has used, over all its sessions (a resumed run
+// adds the counters of the checkpoint to the session's own).
+struct RunTotals {
+  int64_t windows = 0;  // finished in order
+  int64_t hits = 0;
+  int64_t tested = 0;
+  int64_t fermat_tests = 0;
+  int64_t fermat_passes = 0;
+  int32_t found = 0;
+  double seconds = 0;
+};
+
+// The session's progress added to the totals the run had when it was resumed.
+RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, double session_seconds);
+
+// Estimated seconds until `wanted` quadruplets are found, or a negative value when
+// there is nothing to go on yet. The model: finds per second = the rate of hits that
+// reach a Fermat test times the fourth power of the fraction of Fermat tests passed
+// (a quadruplet needs four passes), refined by the finds themselves as they come.
+double estimated_seconds_left(const RunTotals& totals, int32_t wanted);
+
+// "2.5 s", "4 min", "3.1 h", "2.0 days".
+std::string duration_text(double seconds);
+
+// "12 windows, 12000000 numbers, 345 hits, 1380 Fermat tests, 0 found, 10.0 s"
+std::string totals_text(const RunTotals& totals);
+
+// The totals with the rate of this session and the estimate: "12 windows, 12000000
+// numbers (1.2e+06/s), 345 hits, .., 10.0 s, about 3 min to go (estimate)"
+std::string progress_text(const RunTotals& totals, int32_t wanted, double session_seconds, int64_t session_windows);
