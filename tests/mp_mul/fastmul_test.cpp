@@ -127,3 +127,100 @@ TEST(FastMul, LowThresholdsAgainstGmp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cutoffs of the methods beyond the basic dispatch: school-book pieces on words
+// and transform products.
+struct BeyondSetting {
+  const char* name;
+  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr;
+};
+const BeyondSetting kBeyond[] = {
+    {"defaults", mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff},
+    {"out of reach", 0, 0, INT32_MAX, INT32_MAX},
+    {"transforms from 20 digits", 0, 0, 20, 20},
+    {"school-book pieces at every size", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+};
+
+struct BeyondCutoffs {
+  Setting<int32_t> bmul, bsqr, nmul, nsqr;
+  explicit BeyondCutoffs(const BeyondSetting& s)
+      : bmul(mp_basecase_mul_cutoff, s.basecase_mul),
+        bsqr(mp_basecase_sqr_cutoff, s.basecase_sqr),
+        nmul(mp_ntt_mul_cutoff, s.ntt_mul),
+        nsqr(mp_ntt_sqr_cutoff, s.ntt_sqr) {}
+};
+
+// Every setting against GMP, on both sides of each cutoff: products balanced and
+// unbalanced (chunked), squares, signs and aliased outputs.
+TEST(FastMul, MethodsBeyondTheCutoffsAgainstGmp) {
+  const int pairs[][2] = {{19, 20}, {20, 20}, {21, 40}, {60, 61}, {99, 100}, {101, 250},
+                          {300, 150}, {1000, 999}, {2100, 300}, {3000, 2999}};
+  const int squares[] = {19, 20, 21, 64, 139, 140, 141, 500, 3000};
+  Operands ops(53);
+  for (const BeyondSetting& setting : kBeyond) {
+    BeyondCutoffs cutoffs(setting);
+    for (const auto& p : pairs) {
+      SCOPED_TRACE(::testing::Message() << setting.name << ", " << p[0] << " x " << p[1] << " digits");
+      Mpz za, zb;
+      ops.any(za, p[0], true);
+      ops.any(zb, p[1], true);
+      check_product(mp_mul, za, zb, false);
+      if (HasFailure()) return;
+    }
+    for (int m : squares) {
+      SCOPED_TRACE(::testing::Message() << setting.name << ", square of " << m << " digits");
+      Mpz za;
+      ops.any(za, m, true);
+      check_square(mp_sqr, za);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A failed allocation of the scratch (or of the transforms' block) raises MPXMemory
+// and leaves the operands and the output exactly as they were, also when the
+// output is an operand; after as many allocations as a call needs, it succeeds.
+TEST(FastMul, FailedScratchLeavesEveryNumberAsItWas) {
+  using Call = void (*)(mp_int& a, mp_int& b, mp_int& c);
+  const std::pair<const char*, Call> calls[] = {
+      {"mp_mul", [](mp_int& a, mp_int& b, mp_int& c) { mp_mul(a, b, c); }},
+      {"mp_mul into a", [](mp_int& a, mp_int& b, mp_int&) { mp_mul(a, b, a); }},
+      {"mp_sqr", [](mp_int& a, mp_int&, mp_int& c) { mp_sqr(a, c); }},
+      {"mp_sqr in place", [](mp_int&, mp_int& b, mp_int&) { mp_sqr(b, b); }},
+      {"mp_toom3_mul", [](mp_int& a, mp_int& b, mp_int& c) { mp_toom3_mul(a, b, c); }},
+      {"mp_karatsuba_sqr", [](mp_int& a, mp_int&, mp_int& c) { mp_karatsuba_sqr(a, c); }},
+  };
+  Operands ops(59);
+  Mpz za, zb;
+  ops.uniform(za, 900);
+  ops.uniform(zb, 700);
+  for (const BeyondSetting& setting : {kBeyond[1], kBeyond[2]}) {
+    BeyondCutoffs cutoffs(setting);
+    for (const auto& [name, call] : calls) {
+      int failures = 0;
+      for (int64_t limit = 0;; ++limit) {
+        SCOPED_TRACE(::testing::Message() << setting.name << ", " << name << ", allocations allowed " << limit);
+        mp_number a, b, c("-12345678901234567890");
+        from_mpz(za, a);
+        from_mpz(zb, b);
+        const Snapshot sa(a), sb(b), sc(c);
+        try {
+          AllocLimit only(limit);
+          call(a, b, c);
+        } catch (const MPXMemory&) {
+          ++failures;
+          EXPECT_TRUE(unchanged(a, sa));
+          EXPECT_TRUE(unchanged(b, sb));
+          EXPECT_TRUE(unchanged(c, sc));
+          continue;
+        }
+        break;
+      }
+      EXPECT_GT(failures, 0) << name;
+    }
+  }
+}
+
+}  // namespace
