@@ -19,7 +19,7 @@
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
 
-int32_t mp_residue_tree_cutoff = 200;
+int32_t mp_residue_tree_cutoff = 2000;
 
 namespace {
 

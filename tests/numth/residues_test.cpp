@@ -75,7 +75,7 @@ void expect_gmp_residues(mpz_srcptr z, const std::vector<int32_t>& m, const char
 TEST(Residues, MatchGmpForManyLengthsAndSigns) {
   const std::vector<int32_t> m = mixed_moduli();
   Operands operands(7);
-  for (int digits : {0, 1, 2, 5, 31, 100, 199, 200, 201, 600, 2000, 5000, 20000}) {
+  for (int digits : {0, 1, 2, 5, 31, 100, 600, 1999, 2000, 2001, 5000, 20000}) {
     for (bool negative : {false, true}) {
       Mpz z;
       operands.uniform(z, digits);
