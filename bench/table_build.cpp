@@ -51,12 +51,27 @@ const std::vector<int32_t>& table_primes() {
   return primes;
 }
 
-void norvane_table_build(benchmark::State& st) {
-  const int decimals = static_cast<int>(st.range(0));
-  Mpz start;
-  start_number(start.v, decimals);
+// GMP's per-prime loop: the residues of z modulo the primes, summed.
+unsigned long gmp_residue_sum(mpz_srcptr z, const std::vector<int32_t>& primes) {
+  unsigned long sum = 0;
+  for (int32_t p : primes) sum += mpz_fdiv_ui(z, static_cast<unsigned long>(p));
+  return sum;
+}
+
+// The start number of the row's length, in GMP and as a Norvane number.
+struct Start {
+  Mpz gmp;
   mp_number origin;
-  from_mpz(start.v, origin.v);
+  explicit Start(const benchmark::State& st) {
+    start_number(gmp.v, static_cast<int>(st.range(0)));
+    from_mpz(gmp.v, origin.v);
+  }
+};
+
+void norvane_table_build(benchmark::State& st) {
+  const Start in(st);
+  const Mpz& start = in.gmp;
+  const mp_number& origin = in.origin;
   PrimeTable table;
   for (auto _ : st) table.build_prime_table(origin.v);
   // Spot checks against GMP: origin + offset is a multiple of the prime.
@@ -71,20 +86,14 @@ void norvane_table_build(benchmark::State& st) {
 }
 
 void norvane_table_residues(benchmark::State& st) {
-  const int decimals = static_cast<int>(st.range(0));
-  Mpz start;
-  start_number(start.v, decimals);
-  mp_number origin;
-  from_mpz(start.v, origin.v);
+  const Start in(st);
+  const Mpz& start = in.gmp;
+  const mp_number& origin = in.origin;
   const std::vector<int32_t>& primes = table_primes();
   std::vector<int32_t> r(primes.size());
   run_with_gmp_ratio(
       st, [&] { mp_mod_ints(origin.v, primes.data(), static_cast<int32_t>(primes.size()), r.data()); },
-      [&] {
-        unsigned long sum = 0;
-        for (int32_t p : primes) sum += mpz_fdiv_ui(start.v, static_cast<unsigned long>(p));
-        benchmark::DoNotOptimize(sum);
-      });
+      [&] { benchmark::DoNotOptimize(gmp_residue_sum(start.v, primes)); });
   for (size_t i = 0; i < primes.size(); i += 997)
     if (mpz_fdiv_ui(start.v, static_cast<unsigned long>(primes[i])) != static_cast<unsigned long>(r[i]))
       st.SkipWithError("wrong residue");
@@ -96,11 +105,7 @@ void gmp_table_residues(benchmark::State& st) {
   Mpz start;
   start_number(start.v, decimals);
   const std::vector<int32_t>& primes = table_primes();
-  for (auto _ : st) {
-    unsigned long sum = 0;
-    for (int32_t p : primes) sum += mpz_fdiv_ui(start.v, static_cast<unsigned long>(p));
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : st) benchmark::DoNotOptimize(gmp_residue_sum(start.v, primes));
   st.SetItemsProcessed(st.iterations() * TABLE_PRIMES);
 }
 
