@@ -1,8 +1,11 @@
 // Radix conversion: reading numbers from text and writing them as text in any
-// radix from 2 to 36, one digit-sized chunk of text at a time.
+// radix from 2 to 36. The reader checks the text first and then forms the value on
+// 64-bit words (mp/internal/text_words.cpp); the writer splits off one digit-sized
+// chunk of text at a time.
 #include <array>
 
 #include "mp/internal/digits.h"
+#include "mp/internal/text_words.h"
 #include "mp/mp_base.h"
 #include "mp/mp_temporaries.h"
 
@@ -48,70 +51,52 @@ constexpr std::array<uint8_t, 256> DIGIT_VALUES = [] {
 // What each character means to the reader after the first: its digit value,
 // END_OF_NUMBER for the NUL and the stop characters (compared after folding, so
 // both cases of a stop letter), NO_VALUE for the others.
-std::array<uint8_t, 256> character_classes(std::string_view stopset) {
+constexpr std::array<uint8_t, 256> NUL_ENDS = [] {
   std::array<uint8_t, 256> classes = DIGIT_VALUES;
   classes[0] = END_OF_NUMBER;
+  return classes;
+}();
+
+// The classes of a stop set; `own` holds them unless the set is the NUL alone.
+const uint8_t* character_classes(std::string_view stopset, std::array<uint8_t, 256>& own) {
+  if (stopset.find_first_not_of('\0') == std::string_view::npos) return NUL_ENDS.data();
+  own = NUL_ENDS;
   for (char c : stopset) {
     const char folded = fold(c);
-    classes[static_cast<unsigned char>(folded)] = END_OF_NUMBER;
-    if (folded >= 'A' && folded <= 'Z') classes[static_cast<unsigned char>(folded - 'A' + 'a')] = END_OF_NUMBER;
+    own[static_cast<unsigned char>(folded)] = END_OF_NUMBER;
+    if (folded >= 'A' && folded <= 'Z') own[static_cast<unsigned char>(folded - 'A' + 'a')] = END_OF_NUMBER;
   }
-  return classes;
+  return own.data();
 }
 
-// a := a * factor + addend for a non-negative a, factor < 2^62 and addend < factor,
-// in one pass over a's digits taken in pairs as 62-bit words (a quarter of the
-// products that single digits need). The caller leaves room for two more digits.
-void mul_add_words(mp_int& a, uint64_t factor, uint64_t addend) {
-  using u128 = unsigned __int128;
-  constexpr uint64_t WORD_MASK = (uint64_t{1} << (2 * DIGIT_BIT)) - 1;
-  mp_digit* d = a.pdigits;
-  const int32_t used = a.used;
-  // Each word's product splits into a low and a high 62-bit part; the sum of the
-  // low part, the previous high part and a one-bit carry is below 2^63, so the
-  // only step that waits for the one before is adding that bit. For an odd count
-  // the last word's upper digit is d[used], which is zero.
-  uint64_t high = addend;
-  uint64_t bit = 0;
-  int32_t i = 0;
-  for (; i < used; i += 2) {
-    const uint64_t word = d[i] | (static_cast<uint64_t>(d[i + 1]) << DIGIT_BIT);
-    const u128 product = static_cast<u128>(word) * factor;
-    const uint64_t sum = ((static_cast<uint64_t>(product) & WORD_MASK) + high) + bit;
-    d[i] = static_cast<mp_digit>(sum) & MP_MASK;
-    d[i + 1] = static_cast<mp_digit>(sum >> DIGIT_BIT) & MP_MASK;
-    bit = sum >> (2 * DIGIT_BIT);
-    high = static_cast<uint64_t>(product >> (2 * DIGIT_BIT));
-  }
-  const uint64_t top = high + bit;  // below factor
-  d[i] = static_cast<mp_digit>(top) & MP_MASK;
-  d[i + 1] = static_cast<mp_digit>(top >> DIGIT_BIT) & MP_MASK;
-  a.used = i + 2;
-  mp_clamp(a);
+// Digits that a value of n significant digits of the radix has at least: its bits
+// are at least (n - 1) log2(radix) + 1, log2 taken from below.
+int64_t least_digits(int64_t n, uint16_t radix) {
+  const double bits = static_cast<double>(n - 1) / (radix == 2 ? 1.0 : LN2_OVER_LN_RADIX[radix - 3]) + 1;
+  return static_cast<int64_t>(bits * (1 - 1e-9)) / DIGIT_BIT;
 }
 
-// The reader's growing value: a := a * weight + chunk per complete chunk of text.
-// Where a zero a or a full array would make mp_mul_d and mp_add_d allocate, those
-// two calls do the work, so that the array grows exactly as with them (same
-// allocations, same messages); otherwise one pass.
-void fold_chunk(mp_int& a, mp_digit weight, mp_digit chunk) {
-  if (a.used == 0 || a.alloc < a.used + 3) {
-    mp_mul_d(a, weight, a);
-    mp_add_d(a, chunk, a);
-  } else {
-    mul_add_words(a, weight, chunk);
+// a := the value of the n digit characters at s, n >= 0, for a non-negative a that
+// is zero. The value is formed on words and only then stored, after a's array has
+// grown to it: a value above MP_MAXDIGITS digits raises "mp_grow" with a unchanged.
+void set_from_text(mp_int& a, const char* s, int32_t n, uint16_t radix, const uint8_t* value_of) {
+  while (n > 0 && value_of[static_cast<unsigned char>(*s)] == 0) {  // leading zeros
+    ++s;
+    --n;
   }
-}
-
-// Two complete chunks, first then second: a := (a * weight + first) * weight +
-// second, as one pass with the factor weight^2 where no allocation can be needed.
-void fold_two_chunks(mp_int& a, mp_digit weight, mp_digit first, mp_digit second) {
-  if (a.used == 0 || a.alloc < a.used + 3) {
-    fold_chunk(a, weight, first);
-    fold_chunk(a, weight, second);
-  } else {
-    mul_add_words(a, uint64_t{weight} * weight, uint64_t{first} * weight + second);
-  }
+  if (n == 0) return;
+  if (n > MP_MAXDIGITS && least_digits(n, radix) > MP_MAXDIGITS) throw MPXMaxDigits("mp_grow");
+  const mpw_text text{s, n, radix, value_of};
+  const int32_t words = mpw_text_words(n, radix);
+  mpw_buffer buffer(words + mpw_from_text_scratch(n, radix));
+  mp_word* const w = buffer.get();
+  mpw_from_text(w, text, w + words);
+  const int32_t used = mpw_normalized(w, words);
+  const int64_t bits = int64_t{WORD_BITS} * (used - 1) + (WORD_BITS - __builtin_clzll(w[used - 1]));
+  const int32_t digits = static_cast<int32_t>((bits + DIGIT_BIT - 1) / DIGIT_BIT);
+  mp_grow(a, digits);
+  mpw_unpack(a.pdigits, digits, w, used);
+  a.used = digits;
 }
 
 }  // namespace
@@ -121,10 +106,8 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
   if (mp_error != 0) return;
   if (!radix_in_range(radix)) throw MPXRange("s_mp_read_radix: radix out of range");
   mp_zero(a);
-  const int32_t chunk = mp_radix_exponent[radix];
-  const mp_digit weight = static_cast<mp_digit>(mp_radix_power[radix]);
-
-  const std::array<uint8_t, 256> classes = character_classes(stopset);
+  std::array<uint8_t, 256> own_classes;
+  const uint8_t* const classes = character_classes(stopset, own_classes);
 
   // Blanks, then the first character, which may be a sign.
   char c;
@@ -133,16 +116,10 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
     if (c == '\0') throw MPXBadArg("s_mp_read_radix: invalid char in str");
     ++p;
   } while (c == ' ' || c == '\t');
-
-  mp_digit pending = 0;
-  int32_t count = 0;
-  bool digit_seen = false;
+  const char* digits = p;
   bool negative = false;
-  const int first = digit_value(c);
-  if (first < radix) {
-    pending = static_cast<mp_digit>(first);
-    count = 1;
-    digit_seen = true;
+  if (digit_value(c) < radix) {
+    --digits;
   } else if (c == '+' || c == '-') {
     if (!sign_allowed) throw MPXBadArg("s_mp_read_radix: invalid number syntax (sign not allowed)");
     negative = c == '-';
@@ -150,44 +127,20 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
     throw MPXBadArg("s_mp_read_radix: invalid number syntax");
   }
 
-  // Complete chunks enter a in pairs; `held` keeps the first chunk of a pair until
-  // the second is complete, and enters a alone before an error or at the end, so
-  // that a always ends up holding every complete chunk read.
-  mp_digit held = 0;
-  bool holding = false;
-  const auto fold_held = [&] {
-    if (holding) fold_chunk(a, weight, held);
-    holding = false;
-  };
-  for (;;) {
-    const uint8_t v = classes[static_cast<unsigned char>(*p)];
-    if (v == END_OF_NUMBER) break;
-    ++p;
-    if (v >= radix) {
-      fold_held();
-      throw MPXBadArg("s_mp_read_radix: invalid char in str");
-    }
-    pending = pending * radix + static_cast<mp_digit>(v);
-    ++count;
-    digit_seen = true;
-    if (count == chunk) {
-      if (holding)
-        fold_two_chunks(a, weight, held, pending);
-      else
-        held = pending;
-      holding = !holding;
-      pending = 0;
-      count = 0;
-    }
+  // The digits run up to the end of the text, a stop character or a character that
+  // is no digit of the radix. After such a character the number holds the complete
+  // chunks before it, each chunk the digits that one mp_digit carries.
+  const char* end = p;
+  while (classes[static_cast<unsigned char>(*end)] < radix) ++end;
+  const int32_t count = static_cast<int32_t>(end - digits);
+  if (classes[static_cast<unsigned char>(*end)] != END_OF_NUMBER) {
+    p = end + 1;
+    set_from_text(a, digits, count - count % mp_radix_exponent[radix], radix, classes);
+    throw MPXBadArg("s_mp_read_radix: invalid char in str");
   }
-  fold_held();
-  if (!digit_seen) throw MPXBadArg("s_mp_read_radix: invalid number syntax");
-
-  if (count > 0) {
-    mp_digit scale = 1;
-    for (int32_t i = 0; i < count; ++i) scale *= radix;
-    fold_chunk(a, scale, pending);
-  }
+  p = end;
+  if (count == 0) throw MPXBadArg("s_mp_read_radix: invalid number syntax");
+  set_from_text(a, digits, count, radix, classes);
   if (negative && a.used > 0) a.sign = 1;
 }
 
