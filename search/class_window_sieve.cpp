@@ -69,6 +69,30 @@ constexpr std::array<WheelStep, 16> make_wheel() {
 
 constexpr std::array<WheelStep, 16> WHEEL = make_wheel();
 
+// From a position with residue r, a prime p = 10 q + RESIDUE[pc] takes `steps`
+// steps (0 to 3) to the first position read, of class `to`, which lies steps * q +
+// carry scan steps further on (counted from the scan step of r's position).
+struct FirstStep {
+  uint32_t steps;
+  uint32_t carry;
+  uint32_t to;
+};
+
+constexpr std::array<std::array<FirstStep, 4>, 10> make_first() {
+  std::array<std::array<FirstStep, 4>, 10> f{};
+  for (int r = 0; r < 10; ++r) {
+    for (int pc = 0; pc < 4; ++pc) {
+      const int t = STEPS.first[r][pc];
+      const int moved = r + t * RESIDUE[pc];
+      f[static_cast<size_t>(r)][static_cast<size_t>(pc)] = {static_cast<uint32_t>(t), static_cast<uint32_t>(moved / 10),
+                                                             static_cast<uint32_t>(CLASS_OF[moved % 10])};
+    }
+  }
+  return f;
+}
+
+constexpr std::array<std::array<FirstStep, 4>, 10> FIRST = make_first();
+
 // Bucketed primes. One bucketed by segment (above NEAR_PRIME) steps over at least
 // 2q >= SEGMENT_STEPS scan steps, so it marks a segment at most once; one bucketed
 // by window (above FAR_PRIME) likewise marks a window at most once.
@@ -101,10 +125,6 @@ static_assert((SCAN_STEPS + 4LL * (LARGEST_TABLE_PRIME / 10 + 1)) / SCAN_STEPS <
 // stays below 2^63, and for primes above 2^13 the quotient by one is off by at most 1.
 constexpr int64_t FAST_PLACE_WINDOWS = INT64_MAX / SIEVE_WINDOW_SIZE;
 static_assert(NEAR_PRIME >= (1 << 13));
-
-uint64_t bucket_entry(uint32_t cell, uint32_t prime) {
-  return cell | uint64_t{prime / 10} << Q_SHIFT | uint64_t(CLASS_OF[prime % 10]) << PC_SHIFT;
-}
 
 // The entry's next mark, SPAN scan steps to a slot: how many slots further on it
 // lies, and the entry for it. Bits above the entry's are ignored and kept.
@@ -259,35 +279,35 @@ void ClassWindowSieve::place_afresh(int64_t window) {
   // Each bucketed prime's offset in the window, then its first multiple the window
   // reads, filed under the segment or window that holds it.
   const bool fast = window >= 0 && window <= FAST_PLACE_WINDOWS;
-  const uint64_t shift = static_cast<uint64_t>(window) * SIEVE_WINDOW_SIZE;
+  const int64_t shift = fast ? window * SIEVE_WINDOW_SIZE : 0;
   const double shift_estimate = static_cast<double>(shift);
   for (size_t i = near_begin_; i < size; ++i) {
     const int32_t p = table[i].prime;
-    int32_t offset;
-    if (fast) {
-      // r := shift mod p from a quotient estimate that is off by at most 1.
-      const uint64_t q = static_cast<uint64_t>(shift_estimate / p);
-      int64_t r = static_cast<int64_t>(shift - q * static_cast<uint64_t>(p));
-      if (r < 0) r += p;
-      else if (r >= p) r -= p;
-      offset = table[i].offset - 1 - static_cast<int32_t>(r);
-      if (offset < 0) offset += p;
-      offset += 1;
-    } else {
+    int32_t offset = table[i].offset;
+    if (!fast) {
       offset = offset_in_window(table[i], window);
+    } else if (shift != 0) {
+      // r := shift mod p from a quotient estimate that is off by at most 1.
+      const int64_t q = static_cast<int64_t>(shift_estimate / p);
+      int64_t r = shift - q * p;
+      r += r < 0 ? p : 0;
+      r -= r >= p ? p : 0;
+      offset -= 1 + static_cast<int32_t>(r);
+      offset += offset < 0 ? p + 1 : 1;
     }
-    const uint32_t pc = static_cast<uint32_t>(CLASS_OF[p % 10]);
-    const uint32_t position = static_cast<uint32_t>(offset) + STEPS.first[offset % 10][pc] * static_cast<uint32_t>(p);
-    const uint32_t step = position / 10;  // counted from the window's first scan step
-    const uint32_t c = static_cast<uint32_t>(CLASS_OF[position % 10]);
+    // The first position read from the offset on, in scan steps and class.
+    const uint32_t q = static_cast<uint32_t>(p) / 10;
+    const uint32_t pc = static_cast<uint32_t>(CLASS_OF[static_cast<uint32_t>(p) - 10 * q]);
+    const uint32_t offset_steps = static_cast<uint32_t>(offset) / 10;
+    const FirstStep& f = FIRST[static_cast<uint32_t>(offset) - 10 * offset_steps][pc];
+    const uint32_t step = offset_steps + f.steps * q + f.carry;  // from the window's first scan step
+    const uint64_t prime_bits = uint64_t{q} << Q_SHIFT | uint64_t{pc} << PC_SHIFT;
     if (i < far_begin_) {
       const uint32_t ahead = step / SEGMENT_STEPS;
-      near_.file(first_segment(window) + ahead,
-                 bucket_entry(4 * (step - ahead * SEGMENT_STEPS) + c, static_cast<uint32_t>(p)));
+      near_.file(first_segment(window) + ahead, prime_bits | (4 * (step - ahead * SEGMENT_STEPS) + f.to));
     } else {
       const uint32_t ahead = step / SCAN_STEPS;
-      far_.file(static_cast<uint64_t>(window) + ahead,
-                bucket_entry(4 * (step - ahead * SCAN_STEPS) + c, static_cast<uint32_t>(p)));
+      far_.file(static_cast<uint64_t>(window) + ahead, prime_bits | (4 * (step - ahead * SCAN_STEPS) + f.to));
     }
   }
 }

@@ -44,6 +44,6 @@ constexpr int32_t CLASS_SIEVE_SEGMENTS = 8;
 // so blocks are small; large enough to stream well.
 constexpr int32_t CLASS_SIEVE_BUCKET_BLOCK = 256;
 // Placing a sieve at most this many windows ahead carries its buckets through the
-// windows skipped (each about half a counting pass) instead of placing all
-// 1.8 million primes afresh.
-constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
+// windows skipped instead of placing all 1.8 million primes afresh: a window
+// skipped costs about 0.5 ms, a placement afresh about 14 ms.
+constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 24;
