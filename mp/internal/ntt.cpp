@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstddef>
 
 #include "mp/mp_types.h"
@@ -54,12 +55,13 @@ struct Modulus {
         r64_q(shoup_quotient(static_cast<uint64_t>((u128{1} << 64) % prime), prime)) {}
 };
 
-// 2^46 divides p - 1 for each, far more than the longest transform needs. The CRT
-// below relies on the order: p1 > p2 > p3 and p1 < 2 * p3.
+// 2^41 divides p - 1 for each, far more than the longest transform needs, and
+// 2^62 - p < 2^47 (see load). The CRT below relies on the order: p1 > p2 > p3 and
+// p1 < 2 * p3.
 constexpr Modulus P1(0x3fffc00000000001, 11);
 constexpr Modulus P2(0x3fffbe0000000001, 3);
 constexpr Modulus P3(0x3fff840000000001, 19);
-constexpr int TRANSFORM_ORDER_LIMIT = 46;
+constexpr int TRANSFORM_ORDER_LIMIT = 41;
 
 // x * w mod p, lazily: in [0, 2p) for any 64-bit x, given w < p and wq = shoup_quotient(w).
 inline uint64_t mul_shoup(uint64_t x, uint64_t w, uint64_t wq, uint64_t p) { return x * w - mulhi(x, wq) * p; }
@@ -168,8 +170,8 @@ void inverse(uint64_t* x, size_t n, const uint64_t* w, const uint64_t* wq, uint6
   inverse_layer(x, n, n / 2, w, wq, p);
 }
 
-// x[0 .. n) := a[0 .. an) reduced into [0, 2p), then zeros. With p = 2^62 - d for a
-// small d, a - (a >> 62) * p = (a mod 2^62) + (a >> 62) * d is below 2p.
+// x[0 .. n) := a[0 .. an) reduced into [0, 2p), then zeros. With p = 2^62 - d,
+// d < 2^47, a - (a >> 62) * p = (a mod 2^62) + (a >> 62) * d is below 2p.
 void load(uint64_t* x, size_t n, const uint64_t* a, size_t an, uint64_t p) {
   for (size_t i = 0; i < an; ++i) x[i] = a[i] - (a[i] >> 62) * p;
   for (size_t i = an; i < n; ++i) x[i] = 0;
@@ -268,6 +270,7 @@ void product(mp_word* r, const mp_word* a, int32_t an_, const mp_word* b, int32_
   MP_ASSERT(an_ > 0 && (!b || bn_ > 0) && int64_t{an_} + (b ? bn_ : an_) <= NTT_MAX_PRODUCT_WORDS,
             "0 < an, bn and an + bn <= NTT_MAX_PRODUCT_WORDS");
   static_assert(std::bit_width(static_cast<uint32_t>(NTT_MAX_PRODUCT_WORDS)) - 1 <= TRANSFORM_ORDER_LIMIT);
+  static_assert(6 * int64_t{NTT_MAX_PRODUCT_WORDS} * sizeof(mp_word) <= INT32_MAX);  // mp_getmem's size
   const size_t an = static_cast<size_t>(an_), bn = static_cast<size_t>(bn_);
   const size_t rn = an + (b ? bn : an);
   const size_t n = transform_length(rn);
