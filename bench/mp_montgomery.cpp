@@ -1,6 +1,7 @@
 // The hot path of the search: the base-2 Fermat test of an n-bit odd number
 // (Norvane's mp_is_psp2, a Montgomery exponentiation, against GMP's
-// mpz_powm(2, n-1, n) and cpp_int's powm), and the residues of a 100-digit number
+// mpz_powm(2, n-1, n) and cpp_int's powm; 10^5 bits with NORVANE_BENCH_LONG set),
+// and the residues of a 100-digit number
 // modulo the first 1000 odd primes (mp_mod_int against mpz_fdiv_ui and cpp_int's %).
 #include <cstdint>
 #include <vector>
@@ -10,27 +11,34 @@
 
 namespace {
 
-// A probable prime of exactly `bits` bits, so the test runs to its true end.
-void probable_prime(mpz_t n, int32_t bits) {
+// The modulus of a Fermat row: a probable prime of exactly `bits` bits up to 3300
+// bits, so that the test runs to its true end; above, where finding a prime takes
+// too long, a random odd number of that length (the same work, a false answer).
+void fermat_modulus(mpz_t n, int32_t bits) {
+  constexpr int32_t LONGEST_PRIME = 3300;
   do {
     random_mpz(n, bits, 6);
+    if (bits > LONGEST_PRIME) {
+      mpz_setbit(n, 0);
+      return;
+    }
     mpz_nextprime(n, n);
   } while (mpz_sizeinbase(n, 2) != static_cast<size_t>(bits));
 }
 
 void norvane_fermat(benchmark::State& st) {
   Mpz gn;
-  probable_prime(gn.v, static_cast<int32_t>(st.range(0)));
+  fermat_modulus(gn.v, static_cast<int32_t>(st.range(0)));
   mp_number n;
   from_mpz(gn.v, n.v);
-  bool prime = false;
-  for (auto _ : st) prime = mp_is_psp2(n.v);
-  if (!prime) st.SkipWithError("a prime failed the Fermat test");
+  bool passes = false;
+  for (auto _ : st) passes = mp_is_psp2(n.v);
+  if (passes != gmp_is_psp2(gn.v)) st.SkipWithError("the Fermat test differs from GMP's");
 }
 
 void gmp_fermat(benchmark::State& st) {
   Mpz n, e, two, r;
-  probable_prime(n.v, static_cast<int32_t>(st.range(0)));
+  fermat_modulus(n.v, static_cast<int32_t>(st.range(0)));
   mpz_sub_ui(e.v, n.v, 1);
   mpz_set_ui(two.v, 2);
   for (auto _ : st) mpz_powm(r.v, two.v, e.v, n.v);
@@ -38,7 +46,7 @@ void gmp_fermat(benchmark::State& st) {
 
 void cpp_int_fermat(benchmark::State& st) {
   Mpz gn;
-  probable_prime(gn.v, static_cast<int32_t>(st.range(0)));
+  fermat_modulus(gn.v, static_cast<int32_t>(st.range(0)));
   mp_number a;
   from_mpz(gn.v, a.v);
   const cpp_int n = to_cpp_int(a.v), e = n - 1, two = 2;
@@ -107,10 +115,13 @@ void cpp_int_mod_int(benchmark::State& st) {
 }
 
 void register_all() {
-  for (const int64_t bits : {330, 1000, 3300}) {
+  // cpp_int's powm takes seconds from 10,000 bits on: it is left out above that.
+  std::vector<int64_t> fermat_bits = {330, 1000, 3300, 10000, 33000};
+  if (long_rows_wanted()) fermat_bits.push_back(100000);
+  for (const int64_t bits : fermat_bits) {
     add_benchmark("fermat", "norvane", bits, norvane_fermat);
     add_benchmark("fermat", "gmp", bits, gmp_fermat);
-    add_benchmark("fermat", "cpp_int", bits, cpp_int_fermat);
+    if (bits <= 10000) add_benchmark("fermat", "cpp_int", bits, cpp_int_fermat);
   }
   add_benchmark("mod_int", "norvane", 100, norvane_mod_int);
   add_benchmark("mod_int", "gmp", 100, gmp_mod_int);

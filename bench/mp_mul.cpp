@@ -1,8 +1,10 @@
 // Products and squares of two n-digit numbers: Norvane's mp_mul and mp_sqr against
-// GMP's mpz_mul and cpp_int's operator*, on the same operands. Two more series
-// double the size within one method (Karatsuba alone, with Toom-3 switched off,
-// and Toom-3) to show how its time grows.
+// GMP's mpz_mul and cpp_int's operator*, on the same operands (10^6 digits with
+// NORVANE_BENCH_LONG set). Three more series grow the size within one method
+// (Karatsuba alone, with Toom-3 switched off; Toom-3, with the transforms off; the
+// transform product) to show how its time grows.
 #include <cstdint>
+#include <vector>
 
 #include "bench/peer_operands.h"
 
@@ -70,20 +72,35 @@ void cpp_int_sqr(benchmark::State& st) {
 }
 
 // Runs `method` with a size cutoff moved for the time of one benchmark.
-template <class Method>
-auto with_cutoff(uint16_t& cutoff, uint16_t value, Method method) {
+template <class T, class Method>
+auto with_cutoff(T& cutoff, T value, Method method) {
   return [&cutoff, value, method](benchmark::State& st) {
-    const uint16_t saved = cutoff;
+    const T saved = cutoff;
     cutoff = value;
     method(st);
     cutoff = saved;
   };
 }
 
+// Runs `method` with the transform products out of reach, so that Toom-3 forms
+// the product at every size.
+template <class Method>
+auto without_transforms(Method method) {
+  return [method](benchmark::State& st) {
+    const int32_t saved_mul = mp_ntt_mul_cutoff, saved_sqr = mp_ntt_sqr_cutoff;
+    mp_ntt_mul_cutoff = mp_ntt_sqr_cutoff = INT32_MAX;
+    method(st);
+    mp_ntt_mul_cutoff = saved_mul;
+    mp_ntt_sqr_cutoff = saved_sqr;
+  };
+}
+
 constexpr uint16_t NEVER = UINT16_MAX;
 
 void register_all() {
-  for (const int64_t n : {10, 100, 1000, 10000, 100000}) {
+  std::vector<int64_t> sizes = {10, 100, 1000, 10000, 100000};
+  if (long_rows_wanted()) sizes.push_back(1000000);
+  for (const int64_t n : sizes) {
     add_benchmark("mul", "norvane", n, norvane_mul);
     add_benchmark("mul", "gmp", n, gmp_mul);
     add_benchmark("mul", "cpp_int", n, cpp_int_mul);
@@ -96,8 +113,12 @@ void register_all() {
     add_benchmark("sqr_karatsuba", "norvane", n, with_cutoff(mp_toom3_sqr_cutoff, NEVER, norvane_sqr));
   }
   for (int64_t n = 1000; n <= 64000; n *= 2) {
-    add_benchmark("mul_toom3", "norvane", n, norvane_mul);
-    add_benchmark("sqr_toom3", "norvane", n, norvane_sqr);
+    add_benchmark("mul_toom3", "norvane", n, without_transforms(norvane_mul));
+    add_benchmark("sqr_toom3", "norvane", n, without_transforms(norvane_sqr));
+  }
+  for (int64_t n = 8000; n <= 512000; n *= 4) {
+    add_benchmark("mul_ntt", "norvane", n, with_cutoff(mp_ntt_mul_cutoff, int32_t{0}, norvane_mul));
+    add_benchmark("sqr_ntt", "norvane", n, with_cutoff(mp_ntt_sqr_cutoff, int32_t{0}, norvane_sqr));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "mp/mp_base.h"
@@ -34,6 +35,10 @@ void add_benchmark(const std::string& operation, const char* peer, int64_t size,
 }
 
 // The main of every benchmark executable: register, then run as the flags say.
+// True when the environment variable NORVANE_BENCH_LONG is set: rows that take
+// minutes (products of 10^6 digits, Fermat tests of 10^5 bits) are registered too.
+inline bool long_rows_wanted() { return std::getenv("NORVANE_BENCH_LONG") != nullptr; }
+
 template <class Register>
 int run_benchmarks(int argc, char** argv, Register register_all) {
   benchmark::Initialize(&argc, argv);

@@ -13,7 +13,7 @@ namespace {
 
 using u128 = unsigned __int128;
 
-mp_word addmul_1_portable(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
+inline mp_word addmul_1_portable(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
   mp_word carry = 0;
   for (int32_t i = 0; i < n; ++i) {
     const u128 t = static_cast<u128>(a[i]) * b + r[i] + carry;
@@ -29,8 +29,7 @@ mp_word addmul_1_portable(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
 // low product halves plus the high halves of the word before, adox the chain of
 // the words of r. The index runs from -n4 up to zero, so that lea and jrcxz keep
 // the loop going without touching either flag; both chains close after the loop.
-__attribute__((target("bmi2,adx"))) mp_word addmul_1_adx(mp_word* r, const mp_word* a, int32_t n,
-                                                         mp_word b) {
+__attribute__((target("bmi2,adx"))) mp_word addmul_1_adx(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
   mp_word carry = 0;
   const int64_t n4 = n & ~int64_t{3};
   if (n4 != 0) {
@@ -128,16 +127,89 @@ mp_word sub_n_x86(mp_word* r, const mp_word* a, const mp_word* b, int64_t n4) {
 
 #endif
 
-using addmul_1_fn = mp_word (*)(mp_word*, const mp_word*, int32_t, mp_word);
+// The loops built on r += a * b, written once over the multiply-add they use and
+// compiled for each, so that the rows call their kernel directly.
+struct portable_kernel {
+  static mp_word addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
+    return addmul_1_portable(r, a, n, b);
+  }
+};
 
-addmul_1_fn choose_addmul_1() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (has_adx()) return addmul_1_adx;
-#endif
-  return addmul_1_portable;
+template <class K>
+__attribute__((always_inline)) inline void mul_basecase_rows(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+  r[an] = mpw_mul_1(r, a, an, b[0]);
+  for (int32_t j = 1; j < bn; ++j) r[an + j] = K::addmul_1(r + j, a, an, b[j]);
 }
 
-const addmul_1_fn addmul_1 = choose_addmul_1();
+// The cross products a[i] * a[j] (i < j) of a square into r[1 .. 2n - 1), r[0] and
+// r[2n - 1] zero.
+template <class K>
+__attribute__((always_inline)) inline void sqr_cross_rows(mp_word* r, const mp_word* a, int32_t n) {
+  r[0] = 0;
+  r[2 * n - 1] = 0;
+  if (n < 2) return;
+  r[n] = mpw_mul_1(r + 1, a + 1, n - 1, a[0]);
+  for (int32_t i = 1; i + 1 < n; ++i) r[n + i] = K::addmul_1(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+}
+
+// Row i clears word i of x by adding q * m * 2^(64 i). Its carry into word i + n
+// is kept in the cleared word i and added with the others at the end; the rows
+// after it read only words below that position's effect on q.
+template <class K>
+__attribute__((always_inline)) inline void redc_rows(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
+  for (int32_t i = 0; i < n; ++i) x[i] = K::addmul_1(x + i, m, n, x[i] * minv);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+struct adx_kernel {
+  static mp_word addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) { return addmul_1_adx(r, a, n, b); }
+};
+__attribute__((target("bmi2,adx"))) void mul_basecase_adx(mp_word* r, const mp_word* a, int32_t an,
+                                                           const mp_word* b, int32_t bn) {
+  mul_basecase_rows<adx_kernel>(r, a, an, b, bn);
+}
+__attribute__((target("bmi2,adx"))) void sqr_cross_adx(mp_word* r, const mp_word* a, int32_t n) {
+  sqr_cross_rows<adx_kernel>(r, a, n);
+}
+__attribute__((target("bmi2,adx"))) void redc_rows_adx(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
+  redc_rows<adx_kernel>(x, m, n, minv);
+}
+const bool use_adx = has_adx();
+#else
+constexpr bool use_adx = false;
+#endif
+
+}  // namespace
+
+mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (use_adx) return addmul_1_adx(r, a, n, b);
+#endif
+  return addmul_1_portable(r, a, n, b);
+}
+
+namespace {
+
+void mul_basecase_any(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (use_adx) return mul_basecase_adx(r, a, an, b, bn);
+#endif
+  mul_basecase_rows<portable_kernel>(r, a, an, b, bn);
+}
+
+void sqr_cross_any(mp_word* r, const mp_word* a, int32_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (use_adx) return sqr_cross_adx(r, a, n);
+#endif
+  sqr_cross_rows<portable_kernel>(r, a, n);
+}
+
+void redc_rows_any(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (use_adx) return redc_rows_adx(x, m, n, minv);
+#endif
+  redc_rows<portable_kernel>(x, m, n, minv);
+}
 
 }  // namespace
 
@@ -279,7 +351,6 @@ mp_word mpw_mul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
   return carry;
 }
 
-mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) { return addmul_1(r, a, n, b); }
 
 void mpw_divexact_by3(mp_word* a, int32_t n) {
   // Exact division by its inverse modulo 2^64, from the bottom word up: each
@@ -297,20 +368,14 @@ void mpw_divexact_by3(mp_word* a, int32_t n) {
 }
 
 void mpw_mul_basecase(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
-  r[an] = mpw_mul_1(r, a, an, b[0]);
-  for (int32_t j = 1; j < bn; ++j) r[an + j] = addmul_1(r + j, a, an, b[j]);
+  mul_basecase_any(r, a, an, b, bn);
 }
 
 void mpw_sqr_basecase(mp_word* r, const mp_word* a, int32_t n) {
   // The cross products a[i] * a[j] (i < j) once, doubled by a shift, then the
   // squares a[i]^2 added on the diagonal.
-  r[0] = 0;
-  r[2 * n - 1] = 0;
-  if (n > 1) {
-    r[n] = mpw_mul_1(r + 1, a + 1, n - 1, a[0]);
-    for (int32_t i = 1; i + 1 < n; ++i) r[n + i] = addmul_1(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
-    r[2 * n - 1] = mpw_lshift(r + 1, r + 1, 2 * n - 2, 1);
-  }
+  sqr_cross_any(r, a, n);
+  if (n > 1) r[2 * n - 1] = mpw_lshift(r + 1, r + 1, 2 * n - 2, 1);
   mp_word carry = 0;
   for (int32_t i = 0; i < n; ++i) {
     const u128 sq = static_cast<u128>(a[i]) * a[i];
@@ -329,10 +394,7 @@ mp_word mpw_montgomery_inverse(mp_word m0) {
 }
 
 void mpw_redc_1(mp_word* r, mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
-  // Row i clears word i of x by adding q * m * 2^(64 i). Its carry into word i + n
-  // is kept in the cleared word i and added with the others at the end; the rows
-  // after it read only words below that position's effect on q.
-  for (int32_t i = 0; i < n; ++i) x[i] = addmul_1(x + i, m, n, x[i] * minv);
+  redc_rows_any(x, m, n, minv);
   const mp_word carry = mpw_add_n(r, x + n, x, n);
   if (carry != 0 || mpw_cmp(r, m, n) >= 0) mpw_sub_n(r, r, m, n);
 }
