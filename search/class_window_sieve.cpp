@@ -190,18 +190,13 @@ void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
   const size_t slot = slot_number & slot_mask_;
   int32_t block = head_[slot];
   if (block < 0) return;
-  // The ring's arrays in locals: the entries' byte stores could alias the members.
-  uint8_t* const pool = bytes_.data();
-  int32_t* const next_block = next_.data();
-  uint8_t** const write = write_.data();
-  uint8_t** const end = end_.data();
-  const uint64_t mask = slot_mask_;
-  size_t used = static_cast<size_t>(write[slot] - (pool + size_t(block) * BLOCK_BYTES)) / ENTRY_BYTES;
+  const uint8_t* pool = bytes_.data();
+  size_t used = static_cast<size_t>(write_[slot] - (pool + size_t(block) * BLOCK_BYTES)) / ENTRY_BYTES;
   head_[slot] = -1;
-  write[slot] = end[slot] = nullptr;
+  write_[slot] = end_[slot] = nullptr;
   while (block >= 0) {
     const uint8_t* bytes = pool + size_t(block) * BLOCK_BYTES;
-    const int32_t next = next_block[block];
+    const int32_t next = next_[size_t(block)];
     // Blocks lie anywhere in the pool: fetch the next block's start early and
     // this one's entries a few lines ahead.
     if (next >= 0) {
@@ -214,16 +209,9 @@ void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
       if constexpr (COUNT) ++marks[entry & CELL_MASK];
       uint32_t ahead;
       entry = next_mark<SPAN>(entry, ahead);
-      const size_t to_slot = (slot_number + ahead) & mask;
-      uint8_t* to = write[to_slot];
-      if (to == end[to_slot]) {
-        open_block(to_slot);
-        to = write[to_slot];
-      }
-      std::memcpy(to, &entry, sizeof entry);
-      write[to_slot] = to + ENTRY_BYTES;
+      file(slot_number + ahead, entry);
     }
-    next_block[block] = free_;
+    next_[size_t(block)] = free_;
     free_ = block;
     block = next;
     used = CLASS_SIEVE_BUCKET_BLOCK;
@@ -267,10 +255,9 @@ void ClassWindowSieve::place_afresh(int64_t window) {
   near_begin_ = std::max(entries_to(NEAR_PRIME), pattern_end_);
   far_begin_ = std::max(entries_to(FAR_PRIME), near_begin_);
   streams_.resize(near_begin_ - pattern_end_);
-  blocked_streams_end_ = 0;
-  while (blocked_streams_end_ < streams_.size() &&
-         4 * static_cast<uint32_t>(table[pattern_end_ + blocked_streams_end_].prime) < CLASS_SIEVE_BLOCK_CELLS)
-    ++blocked_streams_end_;
+  // Blocks are sieved by the primes that mark every class of them: 4 p < block.
+  const int32_t largest_blocked = static_cast<int32_t>(CLASS_SIEVE_BLOCK_CELLS - 1) / 4;
+  blocked_streams_end_ = std::clamp(entries_to(largest_blocked), pattern_end_, near_begin_) - pattern_end_;
   build_pattern();
   place_streams(window);
   near_.reset(far_begin_ - near_begin_, NEAR_SLOTS);
