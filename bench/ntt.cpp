@@ -1,13 +1,16 @@
-// The transform product on 64-bit words beside GMP's mpz_mul and beside the
-// library's own mp_mul at the same sizes, to place the transform's cutoff.
-// Rows "ntt_mul/norvane/<n>" and "ntt_sqr/norvane/<n>" carry vs_gmp (CPU time
-// against mpz_mul of the same numbers) and vs_mp_mul (against mp_mul / mp_sqr);
-// n counts 31-bit digits, as in the other tables.
+// The transform product on 64-bit words (the kernel alone, without repacking)
+// beside GMP's mpz_mul and beside mp_mul / mp_sqr with the transforms out of reach
+// (Toom-3 at these sizes), to place the transforms' cutoffs. Rows
+// "ntt_mul/norvane/<n>" and "ntt_sqr/norvane/<n>" carry vs_gmp and vs_toom3, the
+// CPU-time ratios to those peers on the same numbers; n counts 31-bit digits, as
+// in the other tables.
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "bench/peer_operands.h"
 #include "mp/internal/ntt.h"
+#include "tests/support/guards.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ std::vector<uint64_t> words_of(mpz_srcptr z) {
   return w;
 }
 
-// Times f in the benchmark loop, then each peer as many times; records the ratios.
+// Times ntt in the benchmark loop, then each peer as many times; records the ratios.
 template <class F, class G, class M>
 void run_with_peers(benchmark::State& st, F ntt, G gmp, M library) {
   const double start = cpu_seconds();
@@ -26,9 +29,11 @@ void run_with_peers(benchmark::State& st, F ntt, G gmp, M library) {
   double t = cpu_seconds();
   for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) gmp();
   st.counters["vs_gmp"] = ntt_seconds / (cpu_seconds() - t);
+  const Setting<int32_t> no_mul_transform(mp_ntt_mul_cutoff, INT32_MAX);
+  const Setting<int32_t> no_sqr_transform(mp_ntt_sqr_cutoff, INT32_MAX);
   t = cpu_seconds();
   for (benchmark::IterationCount i = 0; i < st.iterations(); ++i) library();
-  st.counters["vs_mp_mul"] = ntt_seconds / (cpu_seconds() - t);
+  st.counters["vs_toom3"] = ntt_seconds / (cpu_seconds() - t);
 }
 
 void ntt_product(benchmark::State& st, bool square) {
