@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_check.h"
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
+#include "tests/support/guards.h"
 
 namespace {
 
@@ -62,6 +63,32 @@ uint32_t reference_small_factor(mpz_srcptr a, uint32_t f0, uint32_t fmax) {
     if (is_small_prime(p) && mpz_divisible_ui_p(a, p)) return p;
   return 0;
 }
+
+// The cutoffs of the methods beyond the basic dispatch, picked by the program's
+// first byte for the whole run: the defaults, all out of reach, all low enough to
+// reach the fuzzer's operand sizes, and school-book pieces at every size.
+struct BeyondCutoffs {
+  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul;
+};
+const BeyondCutoffs CUTOFF_SETTINGS[] = {
+    {mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff, mp_redc_mul_cutoff},
+    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX},
+    {0, 0, 20, 20, 1},
+    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+};
+
+class CutoffScope {
+ public:
+  explicit CutoffScope(const BeyondCutoffs& c)
+      : basecase_mul_(mp_basecase_mul_cutoff, c.basecase_mul),
+        basecase_sqr_(mp_basecase_sqr_cutoff, c.basecase_sqr),
+        ntt_mul_(mp_ntt_mul_cutoff, c.ntt_mul),
+        ntt_sqr_(mp_ntt_sqr_cutoff, c.ntt_sqr),
+        redc_mul_(mp_redc_mul_cutoff, c.redc_mul) {}
+
+ private:
+  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_;
+};
 
 class Machine {
  public:
@@ -531,6 +558,7 @@ void Machine::step(Program& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Program program(data, size);
+  const CutoffScope cutoffs(CUTOFF_SETTINGS[program.u8() % std::size(CUTOFF_SETTINGS)]);
   Machine machine;
   try {
     for (int i = 0; i < MAX_STEPS && !program.done(); ++i) {

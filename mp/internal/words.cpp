@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 using u128 = unsigned __int128;
@@ -76,7 +80,12 @@ __attribute__((target("bmi2,adx"))) mp_word addmul_1_adx(mp_word* r, const mp_wo
   return carry;
 }
 
-bool has_adx() { return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx"); }
+// BMI2 (mulx) and ADX (adcx, adox): bits 8 and 19 of EBX in CPUID leaf 7.
+bool has_adx() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  return (ebx >> 8 & 1) != 0 && (ebx >> 19 & 1) != 0;
+}
 
 // The pass of an adc or sbb chain over four words; the count runs up to zero
 // through lea and jrcxz, which keep CF. CF holds the carry in and out.
