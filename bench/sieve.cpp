@@ -1,7 +1,8 @@
 // One sieve window of the default search (start 99 ones and 0), counted by the
-// plain pass (`sieben`), by the class sieve with and without tags, and the placing
-// of a class sieve, beside the memory-bound floor: one pass reading and writing a
-// table of the prime table's size. Ratios come from the same run: "vs_gmp" of the
+// plain pass (`sieben`) and by the class sieve with and without tags, beside the
+// memory-bound floor: one pass reading and writing a table of the prime table's
+// size. Then the class sieve's hit scan, and its placing at far windows (afresh)
+// and a few windows ahead (carried), beside one of its counted windows. Ratios come from the same run: "vs_gmp" of the
 // plain pass is its CPU time over the plain GMP search's window count, "vs_plain"
 // and "vs_floor" of the class sieve are its time over the plain pass and over the
 // floor pass, measured right after it as often.
@@ -82,17 +83,31 @@ void class_rows(benchmark::State& st, bool tags) {
   ClassWindowSieve sieve(default_table());
   PlainWindowSieve plain(default_table());
   FloorPass floor;
+  run_with_ratios(
+      st, [&] { sieve.count(tags); }, {{"vs_plain", [&] { plain.sieben(); }}, {"vs_floor", [&] { floor(); }}});
+  st.counters["bytes"] = static_cast<double>(sieve.memory_bytes());
+}
+
+// The hits of a counted window, beside the plain sieve's scan of the same window.
+void BM_find_hits(benchmark::State& st) {
+  ClassWindowSieve sieve(default_table());
+  PlainWindowSieve plain(default_table());
+  sieve.count(true);
+  plain.count(true);
   std::vector<int32_t> hits;
+  std::vector<int32_t> plain_hits;
   run_with_ratios(
       st,
       [&] {
-        sieve.count(tags);
         hits.clear();
         sieve.find_hits(hits);
       },
-      {{"vs_plain", [&] { plain.sieben(); }}, {"vs_floor", [&] { floor(); }}});
+      {{"vs_plain", [&] {
+          plain_hits.clear();
+          plain.find_hits(plain_hits);
+        }}});
+  if (hits != plain_hits) st.SkipWithError("the hits differ");
   st.counters["hits"] = static_cast<double>(hits.size());
-  st.counters["bytes"] = static_cast<double>(sieve.memory_bytes());
 }
 
 void BM_class_tags(benchmark::State& st) { class_rows(st, true); }
@@ -135,7 +150,8 @@ BENCHMARK(BM_sieben)->Name("sieve/sieben/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_floor)->Name("sieve/floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_class_tags)->Name("sieve/class/tags")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_class_no_tags)->Name("sieve/class/no_tags")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_hits)->Name("sieve/class/find_hits")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_place_far)->Name("sieve/place/far")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_place_ahead)->Name("sieve/place/ahead")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_place_ahead)->Name("sieve/place/ahead")->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
