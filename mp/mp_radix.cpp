@@ -4,10 +4,8 @@
 // chunk of text at a time.
 #include <array>
 
-#include "mp/internal/digits.h"
 #include "mp/internal/text_words.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 namespace {
 
@@ -177,43 +175,20 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
     return;
   }
 
-  mp_temporaries<1> temps;
-  mp_int& t = temps.v[0];
-  mp_init(t);
-  mp_abs(a, t);
   if (a.sign != 0 || plus) {
     *str++ = a.sign != 0 ? '-' : '+';
     --maxlen;
   }
-  const char* const alphabet = mp_uppercase ? UPPER_DIGITS : LOWER_DIGITS;
-  const int32_t chunk = mp_radix_exponent[radix];
-  const int32_t weight = mp_radix_power[radix];
-  int32_t shift = 0;
-  const bool pow2 = is_pow2_32(weight, shift);
-  const mpd_divider by_weight(static_cast<mp_digit>(weight));
-  const mpd_divider by_radix(radix);
-
-  // Chunks from the least significant end; inner chunks keep their leading zeros.
-  char* const first = str;
-  int32_t written = 0;
-  while (t.used > 0 && maxlen > 1) {
-    mp_digit d;
-    if (pow2) {
-      d = t.pdigits[0] & static_cast<mp_digit>(weight - 1);
-      mp_shr(t, shift, t);
-    } else {
-      d = mpd_divrem_1(t.pdigits, t.pdigits, t.used, by_weight);
-      mp_clamp(t);
-    }
-    const bool last = t.used == 0;
-    for (int32_t i = 0; i < chunk; ++i) {
-      *str++ = alphabet[by_radix.divide(d, d)];
-      ++written;
-      --maxlen;
-      if ((last && d == 0) || maxlen <= 1) break;
-    }
-  }
-  s_mp_reverse(first, written);
+  // The digits of |a|, least significant first and then reversed; inner chunks keep
+  // their leading zeros, and at most maxlen - 1 digits leave room for the NUL.
+  const int32_t words = mpw_words_for_digits(a.used);
+  mpw_buffer buffer(words);
+  mpw_pack(buffer.get(), a.pdigits, a.used);
+  const int32_t written =
+      mpw_to_text_low_first(buffer.get(), words, radix, mp_uppercase ? UPPER_DIGITS : LOWER_DIGITS, str, maxlen - 1);
+  s_mp_reverse(str, written);
+  str += written;
+  maxlen -= written;
   *str = '\0';
 }
 

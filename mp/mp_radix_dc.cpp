@@ -1,11 +1,11 @@
 // Divide-and-conquer radix output for long numbers: split the number by the
 // largest power radix^(2^n) not above its square root, write quotient and
 // remainder as blocks of fixed width, and recurse down to blocks of at most 16
-// pieces, which are written piece by piece, a piece being the longest run of
-// digits whose power fits one digit.
+// pieces (a piece being the longest run of digits whose power fits one digit),
+// which are written directly.
 #include <algorithm>
 
-#include "mp/internal/digits.h"
+#include "mp/internal/text_words.h"
 #include "mp/mp_base.h"
 #include "mp/mp_temporaries.h"
 
@@ -16,22 +16,21 @@ constexpr int32_t MAX_LEVEL = 32;
 // The working state of one conversion.
 struct DcState {
   std::string& s;
-  size_t pos;               // index of the next character to write
+  size_t pos;            // index of the next character to write
   const char* alphabet;
-  mpd_divider by_radix;
-  int32_t piece_level;      // the highest level whose power fits one digit
-  mpd_divider by_piece;    // divides by that power
-  const mp_int* powers;     // powers[m] = radix^(2^m)
-  mp_int* quotients;        // quotients[m], remainders[m]: the division of a block
-  mp_int* remainders;       // of level m, reused by every block of that level
-  mp_int* leaf;             // a copy of a leaf block, divided piece by piece
-  bool started;             // a non-zero digit has been written
+  uint16_t radix;
+  int32_t leaf_level;    // blocks below this level are written directly
+  const mp_int* powers;  // powers[m] = radix^(2^m)
+  mp_int* quotients;     // quotients[m], remainders[m]: the division of a block
+  mp_int* remainders;    // of level m, reused by every block of that level
+  bool started;          // a non-zero digit has been written
 };
 
-// A leaf block holds up to 2^LEAF_SPAN pieces of 2^piece_level digits each; the
-// piece level is at most 4 (radix 2 and 3).
+// Leaf blocks hold up to 2^LEAF_SPAN pieces, a piece being the longest run of
+// digits whose power fits one digit: at most 256 digits, eight words.
 constexpr int32_t LEAF_SPAN = 4;
-constexpr int32_t MAX_LEAF_WIDTH = 1 << (4 + LEAF_SPAN);
+constexpr int32_t MAX_LEAF_WIDTH = 256;
+constexpr int32_t MAX_LEAF_WORDS = 8;
 
 void put(DcState& st, char c) { st.s[st.pos++] = c; }
 
@@ -39,35 +38,27 @@ void dc_pad(DcState& st, int32_t count) {
   for (int32_t i = 0; i < count; ++i) put(st, '0');
 }
 
-// A leaf block x of level m < piece level + LEAF_SPAN: its 2^(m+1) digits are split
-// off a piece at a time from the least significant end by division in place (one
-// shorter piece for a block narrower than a piece), and written without those
-// before the first non-zero digit of the text. A block that does not fit its width
-// breaks the block invariant.
+// A leaf block x of level m: its digits, split off word-sized groups at a time
+// (mp/internal/text_words.cpp), are written in 2^(m+1) places once started and
+// without the zeros before the first non-zero digit of the text otherwise. A block
+// that does not fit its width breaks the block invariant.
 void dc_leaf(DcState& st, const mp_int& x, int32_t m) {
   const int32_t width = int32_t{2} << m;
-  const int32_t piece = std::min(int32_t{1} << st.piece_level, width);
-  mp_copy(x, *st.leaf);
-  char text[MAX_LEAF_WIDTH];
-  for (int32_t end = width; end > 0; end -= piece) {
-    mp_int& leaf = *st.leaf;
-    mp_digit rest = mpd_divrem_1(leaf.pdigits, leaf.pdigits, leaf.used, st.by_piece);
-    mp_clamp(leaf);
-    for (int32_t i = end - 1; i >= end - piece; --i) text[i] = st.alphabet[st.by_radix.divide(rest, rest)];
-    if (rest != 0) throw MPXRange("s_mp_radix_astr: internal error");  // a block narrower than a piece
-  }
-  if (st.leaf->used != 0) throw MPXRange("s_mp_radix_astr: internal error");
-  int32_t i = 0;
-  if (!st.started) {
-    while (i < width && text[i] == '0') ++i;
-    st.started = i < width;
-  }
-  for (; i < width; ++i) put(st, text[i]);
+  const int32_t words = mpw_words_for_digits(x.used);
+  if (words > MAX_LEAF_WORDS) throw MPXRange("s_mp_radix_astr: internal error");
+  mp_word w[MAX_LEAF_WORDS];
+  mpw_pack(w, x.pdigits, x.used);
+  char text[MAX_LEAF_WIDTH + 1];
+  const int32_t count = mpw_to_text_low_first(w, words, st.radix, st.alphabet, text, width + 1);
+  if (count > width) throw MPXRange("s_mp_radix_astr: internal error");
+  if (st.started) dc_pad(st, width - count);
+  st.started = st.started || count > 0;
+  for (int32_t i = count - 1; i >= 0; --i) put(st, text[i]);
 }
 
 // Writes block x of level m (x < radix^(2^(m+1))) in 2^(m+1) digits once started.
 void dc_convert(DcState& st, const mp_int& x, int32_t m) {
-  if (m < st.piece_level + LEAF_SPAN) {
+  if (m < st.leaf_level) {
     dc_leaf(st, x, m);
     return;
   }
@@ -98,27 +89,20 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
 
   // The piece level: the highest level m whose power radix^(2^m) fits one digit.
   int32_t piece_level = 0;
-  uint64_t piece_power = radix;
-  while (piece_power * piece_power <= MP_MASK) {
-    piece_power *= piece_power;
-    ++piece_level;
-  }
+  for (uint64_t piece_power = radix; piece_power * piece_power <= MP_MASK; piece_power *= piece_power) ++piece_level;
   mp_temporaries<2 * (MAX_LEVEL + 1)> block_table;
   mp_int* const quotients = block_table.v.data();
   mp_int* const remainders = quotients + MAX_LEVEL + 1;
-  mp_temporaries<1> leaf_copy;
 
   s.assign(static_cast<size_t>(size), '\0');
   DcState st{s,
              0,
              mp_uppercase ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz",
-             mpd_divider(radix),
-             piece_level,
-             mpd_divider(static_cast<mp_digit>(piece_power)),
+             radix,
+             piece_level + LEAF_SPAN,
              powers.data(),
              quotients,
              remainders,
-             &leaf_copy.v[0],
              false};
   if (a.sign != 0)
     put(st, '-');
@@ -135,8 +119,7 @@ void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string&
     mp_sqr(powers[k - 1], powers[k]);
     n = k;
   }
-  for (int32_t m = piece_level + LEAF_SPAN; m <= n; ++m) mp_init2(quotients[m], remainders[m]);
-  mp_init(leaf_copy.v[0]);
+  for (int32_t m = st.leaf_level; m <= n; ++m) mp_init2(quotients[m], remainders[m]);
   dc_convert(st, t, n);
 
   s.resize(st.pos);

@@ -81,6 +81,17 @@ class mpd_divider {
     q = static_cast<mp_digit>(quotient);
     return static_cast<mp_digit>(r);
   }
+  // q := x div d, returns x mod d, for any 64-bit x.
+  uint64_t divide_word(uint64_t x, uint64_t& q) const {
+    q = estimate(x);
+    uint64_t r = x - q * d_;
+    for (int i = 0; i < 2; ++i) {  // the estimate is short by at most two
+      const bool over = r >= d_;
+      q += over;
+      r -= over ? d_ : 0;
+    }
+    return r;
+  }
   // x mod d for any 64-bit x.
   uint64_t remainder(uint64_t x) const {
     uint64_t r = reduce(x);

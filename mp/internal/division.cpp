@@ -203,6 +203,21 @@ void mpw_div_basecase(mp_word* q, mp_word* x, int32_t nx, const mp_word* d, int3
   }
 }
 
+mpw_divisor_1::mpw_divisor_1(mp_word d)
+    : shift(__builtin_clzll(d)), normalized(d << shift), inv(reciprocal_2by1(normalized)) {}
+
+mp_word mpw_divrem_1(mp_word* q, const mp_word* a, int32_t n, const mpw_divisor_1& d) {
+  if (n <= 0) return 0;
+  const int s = d.shift;
+  // The words of a * 2^s from the top; the first remainder is the bits shifted out.
+  mp_word r = s == 0 ? 0 : a[n - 1] >> (WORD_BITS - s);
+  for (int32_t i = n - 1; i >= 0; --i) {
+    const mp_word u = s == 0 ? a[i] : (a[i] << s) | (i > 0 ? a[i - 1] >> (WORD_BITS - s) : 0);
+    q[i] = div_2by1(r, u, d.normalized, d.inv, r);
+  }
+  return r >> s;
+}
+
 int64_t mpw_div_scratch(int32_t n) { return n + mpw_mul_scratch(n, n); }
 
 void mpw_div_recursive(mp_word* q, mp_word* x, int32_t nx, const mp_word* d, int32_t n,

@@ -25,6 +25,18 @@ struct mpw_div_inverse {
 void mpw_div_basecase(mp_word* q, mp_word* x, int32_t nx, const mp_word* d, int32_t n,
                       const mpw_div_inverse& inv);
 
+// A one-word divisor d > 0 prepared for mpw_divrem_1: shifted until its top bit is
+// set, with the reciprocal of the shifted word.
+struct mpw_divisor_1 {
+  explicit mpw_divisor_1(mp_word d);
+  int shift;
+  mp_word normalized;  // d << shift
+  mp_word inv;         // floor((2^128 - 1) / normalized) - 2^64
+};
+// q := a div d (n words, q may be a); returns a mod d. The number is shifted on
+// the fly, so that every step is a division by the normalised divisor.
+mp_word mpw_divrem_1(mp_word* q, const mp_word* a, int32_t n, const mpw_divisor_1& d);
+
 // Words of scratch that mpw_div_recursive needs for a divisor of n words.
 int64_t mpw_div_scratch(int32_t n);
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <immintrin.h>
 
+#include "mp/internal/digits.h"
+#include "mp/internal/division.h"
 #include "mp/mp_types.h"
 
 namespace {
@@ -200,4 +202,84 @@ void mpw_from_text(mp_word* w, const mpw_text& t, mp_word* scratch) {
     table = next;
   }
   c.convert(w, t.s, t.n, rest);
+}
+
+namespace {
+
+// The digits of w for a radix 2^b: b bits each, read straight from the words.
+int32_t pow2_digits_low_first(const mp_word* w, int32_t n, int b, const char* alphabet, char* out, int32_t room) {
+  n = mpw_normalized(w, n);
+  if (n == 0) return 0;
+  const int64_t bits = int64_t{WORD_BITS} * (n - 1) + (WORD_BITS - __builtin_clzll(w[n - 1]));
+  const int32_t count = static_cast<int32_t>(std::min<int64_t>((bits + b - 1) / b, room));
+  const mp_word mask = (mp_word{1} << b) - 1;
+  for (int32_t j = 0; j < count; ++j) {
+    const int64_t at = int64_t{j} * b;
+    const int32_t i = static_cast<int32_t>(at / WORD_BITS);
+    const int off = static_cast<int>(at % WORD_BITS);
+    mp_word v = w[i] >> off;
+    if (off + b > WORD_BITS && i + 1 < n) v |= w[i + 1] << (WORD_BITS - off);
+    out[j] = alphabet[v & mask];
+  }
+  return count;
+}
+
+// The digits of a piece two at a time: p mod radix^2 by a reciprocal, then its two
+// digits by a multiplication, (v * ceil(2^24 / radix)) >> 24 being v div radix for
+// every v below radix^2 <= 1296.
+struct Pairs {
+  Pairs(uint16_t radix, const char* alphabet)
+      : r(radix), magic(((uint32_t{1} << 24) + radix - 1) / radix), by_square(uint32_t{radix} * radix),
+        alphabet(alphabet) {}
+  // out[0 .. count) := the count lowest digits of p, least significant first.
+  void write(mp_digit p, int32_t count, char* out) const {
+    int32_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+      mp_digit pair = by_square.divide(p, p);
+      const uint32_t high = (pair * magic) >> 24;
+      out[j] = alphabet[pair - high * r];
+      out[j + 1] = alphabet[high];
+    }
+    if (j < count) out[j] = alphabet[p];  // p < radix: the piece has count digits
+  }
+  uint32_t r;
+  uint32_t magic;
+  mpd_divider by_square;
+  const char* alphabet;
+};
+
+}  // namespace
+
+int32_t mpw_to_text_low_first(mp_word* w, int32_t n, uint16_t radix, const char* alphabet, char* out,
+                              int32_t room) {
+  if ((radix & (radix - 1)) == 0) return pow2_digits_low_first(w, n, __builtin_ctz(radix), alphabet, out, room);
+  // Each group of e digits splits into three pieces below radix^e31, each of which
+  // fits a digit (e < 3 e31); the pieces' digits come two at a time, from
+  // independent chains of divisions by radix^2.
+  const Group& g = GROUPS[radix];
+  const mpw_divisor_1 by_group(g.power);
+  const mpd_divider by_piece(static_cast<uint32_t>(mp_radix_power[radix]));
+  const Pairs pairs(radix, alphabet);
+  const int32_t e31 = mp_radix_exponent[radix];
+  n = mpw_normalized(w, n);
+  int32_t count = 0;
+  while (n > 0 && count < room) {
+    const mp_word group = mpw_divrem_1(w, w, n, by_group);
+    n = mpw_normalized(w, n);
+    uint64_t rest, top;
+    const auto low = static_cast<mp_digit>(by_piece.divide_word(group, rest));
+    const auto mid = static_cast<mp_digit>(by_piece.divide_word(rest, top));
+    char digits[64];
+    pairs.write(low, e31, digits);
+    pairs.write(mid, e31, digits + e31);
+    pairs.write(static_cast<mp_digit>(top), g.exponent - 2 * e31, digits + 2 * e31);
+    int32_t len = g.exponent;
+    if (n == 0) {  // the most significant group: no leading zeros
+      while (len > 0 && digits[len - 1] == '0') --len;
+    }
+    len = std::min(len, room - count);
+    std::memcpy(out + count, digits, static_cast<size_t>(len));
+    count += len;
+  }
+  return count;
 }
