@@ -4,7 +4,8 @@
 //
 // Input: byte 0 picks the radix (0..37, so a few are out of range), byte 1 holds
 // flags (bit 0 signs allowed, bit 1 "+" on output, bit 2 upper-case output,
-// bits 3..4 the stop-set length), then the stop-set bytes, byte for the
+// bits 3..4 the stop-set length, bits 5..6 the reader's divide-and-conquer cutoff:
+// its default, 1, 3 or out of reach), then the stop-set bytes, byte for the
 // truncated writer's length, then the text.
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "tests/support/guards.h"
 #include "fuzz/reference_reader.h"
 #include "mp/mp_base.h"
 
@@ -42,6 +44,15 @@ bool read_and_compare(mp_int& a, const std::string& text, int radix, bool sign_a
            expected.message + "'");
     const std::string problem = shape_problem(a);
     if (!problem.empty()) fail(context + ": number malformed after the exception: " + problem);
+    if (expected.keeps_digits) {
+      if (p != text.c_str() + expected.end)
+        fail(context + ": left at " + std::to_string(p - text.c_str()) + ", expected " + std::to_string(expected.end));
+      const size_t chunk = static_cast<size_t>(mp_radix_exponent[radix]);
+      const std::string kept = expected.digits.substr(0, expected.digits.size() / chunk * chunk);
+      Mpz z;
+      if (!kept.empty() && mpz_set_str(z, kept.c_str(), radix) != 0) fail(context + ": GMP refused the digits");
+      check_value(a, z, context + ": the complete chunks before the error");
+    }
     return false;
   }
   if (!expected.accepted) fail(context + ": accepted, expected '" + expected.message + "'");
@@ -138,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int truncate_byte = data[2 + stop_len];
   const std::string text(reinterpret_cast<const char*>(data) + 3 + stop_len, size - 3 - stop_len);
 
+  const int32_t cutoffs[] = {mp_read_dc_cutoff, 1, 3, INT32_MAX};
+  Setting<int32_t> cutoff(mp_read_dc_cutoff, cutoffs[(flags >> 5) & 3]);
   mp_number a;
   if (!read_and_compare(a, text, radix, sign_allowed, stopset)) return 0;
   mp_uppercase = upper;

@@ -48,7 +48,13 @@ ReaderVerdict reference_read(std::string_view text, int radix, bool sign_allowed
   for (; i < text.size(); ++i) {
     c = fold(text[i]);
     if (stops_at(c)) break;
-    if (value_of(c) >= radix) return refused("MPXBadArg", "s_mp_read_radix: invalid char in str");
+    if (value_of(c) >= radix) {
+      ReaderVerdict r = refused("MPXBadArg", "s_mp_read_radix: invalid char in str");
+      r.keeps_digits = true;
+      r.digits = v.digits;
+      r.end = i + 1;
+      return r;
+    }
     v.digits += c;
   }
   if (v.digits.empty()) return refused("MPXBadArg", "s_mp_read_radix: invalid number syntax");

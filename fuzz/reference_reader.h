@@ -14,8 +14,12 @@ struct ReaderVerdict {
   std::string digits;
   size_t end = 0;
   // When refused: the exception class ("MPXRange" or "MPXBadArg") and message.
+  // A character that is no digit after the first digit or sign is consumed, and the
+  // number keeps the complete chunks of the digits before it: then keeps_digits,
+  // with those digits in `digits` and the index after that character in `end`.
   std::string error_class;
   std::string message;
+  bool keeps_digits = false;
 };
 
 // text ends at its first NUL, as the reader sees it.

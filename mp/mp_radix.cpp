@@ -133,12 +133,12 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
   const int32_t count = static_cast<int32_t>(end - digits);
   if (classes[static_cast<unsigned char>(*end)] != END_OF_NUMBER) {
     p = end + 1;
-    set_from_text(a, digits, count - count % mp_radix_exponent[radix], radix, classes);
+    set_from_text(a, digits, count - count % mp_radix_exponent[radix], radix, DIGIT_VALUES.data());
     throw MPXBadArg("s_mp_read_radix: invalid char in str");
   }
   p = end;
   if (count == 0) throw MPXBadArg("s_mp_read_radix: invalid number syntax");
-  set_from_text(a, digits, count, radix, classes);
+  set_from_text(a, digits, count, radix, DIGIT_VALUES.data());
   if (negative && a.used > 0) a.sign = 1;
 }
 

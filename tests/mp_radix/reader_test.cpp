@@ -127,6 +127,11 @@ TEST(Reader, StopSetEndsTheNumber) {
   p = ",1";
   EXPECT_TRUE(raises([&] { s_mp_read_radix(a, p, 10, true, ","); }, typeid(MPXBadArg),
                                 "s_mp_read_radix: invalid number syntax"));
+  // A stop character that is a digit of the radix still counts as a digit first.
+  p = "aA1";
+  s_mp_read_radix(a, p, 16, true, "a");
+  EXPECT_TRUE(same_value(a, Mpz("10")));
+  EXPECT_EQ(*p, 'A');
   // A sign directly followed by a stop character has no digit.
   p = "-,";
   EXPECT_TRUE(raises([&] { s_mp_read_radix(a, p, 10, true, ","); }, typeid(MPXBadArg),
