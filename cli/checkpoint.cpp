@@ -103,6 +103,8 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
+std::function<void(const std::string& temporary)> checkpoint_test_hook;
+
 void write_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
   const json payload = to_json(checkpoint);
   const json document = {{"format", FORMAT_NAME},
@@ -121,6 +123,7 @@ void write_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
     unlink(temporary.c_str());
     throw system_error("cannot write the checkpoint", temporary);
   }
+  if (checkpoint_test_hook) checkpoint_test_hook(temporary);
   if (rename(temporary.c_str(), path.c_str()) != 0) throw system_error("cannot write the checkpoint", path);
   // The rename itself reaches the disk with the directory.
   const int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ class CheckpointError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Test hook: called with the temporary file's path once it is written and synced,
+// just before it replaces the checkpoint (tests stop the program there).
+extern std::function<void(const std::string& temporary)> checkpoint_test_hook;
 
 // Writes the checkpoint to path atomically: a crash leaves either the old file or
 // the new one, never a part. Failures raise CheckpointError.

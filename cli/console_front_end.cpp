@@ -124,7 +124,11 @@ void ConsoleFrontEnd::erase_progress() {
 void ConsoleFrontEnd::show_progress(const SearchProgress& progress) {
   if (!show_progress_) return;
   const Clock::time_point now = Clock::now();
-  if (now - last_progress_ < (terminal_ ? TERMINAL_PROGRESS_EVERY : LOG_PROGRESS_EVERY)) return;
+  // In a log, the first line comes at once and then one a minute.
+  if ((terminal_ || progress_lines_ > 0) &&
+      now - last_progress_ < (terminal_ ? TERMINAL_PROGRESS_EVERY : LOG_PROGRESS_EVERY))
+    return;
+  ++progress_lines_;
   last_progress_ = now;
   const std::string text =
       progress_text(totals(progress), options_.count, session_seconds(), progress.windows - first_window_);

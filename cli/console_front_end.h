@@ -82,5 +82,6 @@ class ConsoleFrontEnd : public SearchFrontEnd {
   std::chrono::steady_clock::time_point last_progress_;
   bool terminal_;          // standard error is a terminal
   bool show_progress_;     // the progress line is shown at all
-  bool progress_shown_ = false;
+  bool progress_shown_ = false;  // a progress line stands on the terminal
+  int64_t progress_lines_ = 0;
 };

@@ -63,8 +63,6 @@ struct SharedRun {
 
 }  // namespace
 
-std::function<void(int64_t window)> window_engine_test_hook;
-
 MemberTest::Counts WindowEngine::counts() const {
   MemberTest::Counts c;
   c.tested = tested_.load(std::memory_order_relaxed);
@@ -97,7 +95,6 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
       if (count == 0) return;
       for (int64_t window = first; window < first + count; ++window) {
         if (!keep_going()) return;
-        if (window_engine_test_hook) window_engine_test_hook(window);
         const Clock::time_point start = Clock::now();
         const double placing = worker.count_window(window);
         for (int32_t position : worker.hits()) {

@@ -10,11 +10,6 @@
 
 #include "search/member_test.h"
 
-// Test hook: when set, every worker calls it with the window number before it
-// counts a window (tests slow workers down at random with it, or make one fail).
-// Set it only while no run is active.
-extern std::function<void(int64_t window)> window_engine_test_hook;
-
 class WindowEngine {
  public:
   struct Handlers {

@@ -10,7 +10,10 @@ WindowWorker::WindowWorker(const PrimeTable& table, const mp_int& origin, Diviso
   hits_.reserve(1024);
 }
 
+std::function<void(int64_t window)> window_test_hook;
+
 double WindowWorker::count_window(int64_t window) {
+  if (window_test_hook) window_test_hook(window);
   double placing = 0;
   if (window != next_window_) {
     const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,11 @@
 #include "search/member_test.h"
 #include "search/window_sieve.h"
 
+// Test hook: when set, every worker calls it with the window number before it
+// counts a window (tests slow workers down at random with it, or make one fail).
+// Set it only while no run is active.
+extern std::function<void(int64_t window)> window_test_hook;
+
 class WindowWorker {
  public:
   // origin: the first window's origin, which the table was built for.

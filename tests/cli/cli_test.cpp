@@ -12,72 +12,11 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/cli/cli_support.h"
 #include "tests/search/gmp_reference_search.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status, or -1 when ended by a signal
-};
-
-std::string slurp_and_remove(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  unlink(path.c_str());
-  return text.str();
-}
-
-// Starts norvane-cli with stdout and stderr going to files; `during` runs while
-// the program does (with its process id), then the program is waited for.
-// With a terminal given, stderr goes there instead; `environment` holds NAME=VALUE
-// settings for the program.
-Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
-                int terminal = -1, const std::vector<std::string>& environment = {}) {
-  char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
-  char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
-  const int out_fd = mkstemp(out_path);
-  const int err_fd = mkstemp(err_path);
-  std::vector<char*> argv;
-  std::string program = NORVANE_CLI_PATH;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, STDIN_FILENO);
-    for (const std::string& setting : environment) {
-      const size_t eq = setting.find('=');
-      setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out_fd);
-  close(err_fd);
-  if (during) during(pid);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  Outcome o;
-  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  o.out = slurp_and_remove(out_path);
-  o.err = slurp_and_remove(err_path);
-  return o;
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // A quadruplet as printed: four members with their small prime and cofactor.
 struct PrintedMember {
@@ -210,7 +149,13 @@ const std::string DEFAULT_FIRST = std::string(92, '1') + "64509081";
 TEST(Cli, DefaultSearchPrintsTheFirstQuadruplet) {
   const Outcome o = run_cli({});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.err, "");
+  // Standard error holds the closing line alone, which says where to go on.
+  EXPECT_EQ(without_closing_line(o.err), "");
+  EXPECT_TRUE(closing_line(o.err).starts_with("norvane-cli: found 1 of 1: 53 windows, 53000000 numbers, "))
+      << o.err;
+  EXPECT_TRUE(closing_line(o.err).ends_with("; searched up to " + std::string(92, '1') +
+                                            "64509089; continue with --start " + std::string(92, '1') + "64509090"))
+      << o.err;
   const std::vector<std::string> lines = split_lines(o.out);
   ASSERT_EQ(lines.size(), 10u) << o.out;
   EXPECT_EQ(lines[0], DEFAULT_FIRST);
@@ -240,7 +185,7 @@ TEST(Cli, SmallStartsFindExactlyTheAcceptedCandidates) {
     SCOPED_TRACE(c.args[1]);
     const Outcome o = run_cli(c.args);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(without_closing_line(o.err), "");
     const auto quadruplets = parse_output(o.out, c.wanted);
     ASSERT_EQ(quadruplets.size(), size_t(c.wanted));
     std::vector<uint64_t> printed;
@@ -263,16 +208,29 @@ TEST(Cli, SmallStartsFindExactlyTheAcceptedCandidates) {
 TEST(Cli, WindowLimitEndsLikeAnAbort) {
   struct Case {
     std::vector<std::string> args;
+    std::string notes;  // on standard error before the closing line
+    std::string searched;  // the end of the closing line
   };
   const Case cases[] = {
-      {{"--max-windows", "1"}},                                 // the default quadruplet lies 54 windows on
-      {{"--start", "-100000000000", "--max-windows", "2"}},     // negative numbers pass nothing
-      {{"--min-divisor", "40000", "--max-windows=1", "--count", "5"}},  // nothing in range
+      // The default quadruplet lies 54 windows on.
+      {{"--max-windows", "1"}, "",
+       "searched up to " + std::string(93, '1') + "2111109; continue with --start " + std::string(93, '1') + "2111110"},
+      // Negative numbers pass nothing.
+      {{"--start", "-100000000000", "--max-windows", "2"},
+       "norvane-cli: note: --start is negative: no quadruplet lies below zero\n",
+       "searched up to -99998000001; continue with --start -99998000000"},
+      // Starts are moved up to a multiple of 10, short ones replaced; the start to go
+      // on with is never short.
+      {{"--start", "99999995", "--max-windows=1", "--count", "5", "--min-divisor", "9000"},
+       "norvane-cli: note: --start '99999995' is shorter than 10 characters: the search starts from 100000000\n",
+       "searched up to 100999999; continue with --start 0101000000"},
   };
   for (const Case& c : cases) {
     const Outcome o = run_cli(c.args);
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(without_closing_line(o.err), c.notes);
+    EXPECT_TRUE(closing_line(o.err).starts_with("norvane-cli: stopped by --max-windows: ")) << o.err;
+    EXPECT_TRUE(closing_line(o.err).ends_with(c.searched)) << o.err;
     const std::vector<std::string> lines = split_lines(o.out);
     ASSERT_EQ(lines.size(), 2u) << o.out;
     EXPECT_TRUE(lines[0].starts_with("Zeit: ") && lines[0].ends_with(" s ")) << lines[0];
@@ -286,31 +244,55 @@ TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
     const char* message;  // the first line on stderr
   };
   const Case cases[] = {
-      {{"--max-divisor", "abc"}, "'abc' is not a valid integer value"},
-      {{"--min-divisor", "1 2"}, "'1 2' is not a valid integer value"},
-      {{"--start", "12x4567890"}, "s_mp_read_radix: invalid char in str"},
-      {{"--start", "          "}, "s_mp_read_radix: invalid char in str"},
+      {{"--max-divisor", "abc"}, "norvane-cli: --max-divisor: 'abc' is not a valid integer value"},
+      {{"--min-divisor", "1 2"}, "norvane-cli: --min-divisor: '1 2' is not a valid integer value"},
+      {{"--start", "12x4567890"}, "norvane-cli: --start: s_mp_read_radix: invalid char in str"},
+      {{"--start", "          "}, "norvane-cli: --start: s_mp_read_radix: invalid char in str"},
+      {{"--start", "x234567890", "--max-divisor", "y"}, "norvane-cli: --max-divisor: 'y' is not a valid integer value"},
       {{"--count", "0"}, "norvane-cli: --count must be from 1 to 100"},
       {{"--count", "101"}, "norvane-cli: --count must be from 1 to 100"},
-      {{"--count", "two"}, "'two' is not a valid integer value"},
+      {{"--count", "two"}, "norvane-cli: --count: 'two' is not a valid integer value"},
       {{"--max-windows", "0"}, "norvane-cli: --max-windows must be at least 1"},
-      {{"--frobnicate"}, "norvane-cli: unknown option '--frobnicate'"},
-      {{"extra"}, "norvane-cli: unknown option 'extra'"},
-      {{"--start"}, "norvane-cli: option '--start' needs a value"},
+      {{"--threads", "0"}, "norvane-cli: --threads must be from 1 to 1024"},
+      {{"--checkpoint-interval", "0"}, "norvane-cli: --checkpoint-interval: '0' is not a number of seconds above 0"},
+      {{"--format", "xml"}, "norvane-cli: --format: 'xml' is neither text nor jsonl"},
+      {{"--frobnicate"}, "norvane-cli: The following argument was not expected: --frobnicate"},
+      {{"extra"}, "norvane-cli: The following argument was not expected: extra"},
+      {{"--start"}, "norvane-cli: --start: 1 required TEXT missing"},
+      // A divisor range without a prime once capped: the search could only run on.
+      {{"--min-divisor", "40000"},
+       "norvane-cli: --min-divisor 40000 and --max-divisor 10000 leave no prime from 10000 to 10000 for the small "
+       "divisor: the search could never find anything"},
+      {{"--min-divisor", "9990", "--max-windows", "1"},
+       "norvane-cli: --min-divisor 9990 and --max-divisor 10000 leave no prime from 9990 to 10000 for the small "
+       "divisor: the search could never find anything"},
   };
   for (const Case& c : cases) {
     const Outcome o = run_cli(c.args);
     EXPECT_EQ(o.status, 2) << c.message;
     EXPECT_EQ(o.out, "") << c.message;
-    EXPECT_EQ(split_lines(o.err).at(0), c.message);
+    EXPECT_EQ(o.err, std::string(c.message) + "\nTry 'norvane-cli --help' for more information.\n");
   }
+}
+
+// A largest divisor above 32767 searches as 32767, and says so.
+TEST(Cli, DivisorAboveTheCapIsNoted) {
+  const Outcome capped = run_cli({"--start", "1000000000", "--max-divisor", "40000"});
+  const Outcome plain = run_cli({"--start", "1000000000", "--max-divisor", "32767"});
+  EXPECT_EQ(capped.status, 0);
+  EXPECT_EQ(without_closing_line(capped.err),
+            "norvane-cli: note: --max-divisor 40000 is above 32767: the small divisor is searched up to 32767\n");
+  EXPECT_EQ(without_time_line(capped.out), without_time_line(plain.out));
 }
 
 TEST(Cli, HelpAndVersion) {
   const Outcome help = run_cli({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: norvane-cli")) << help.out;
-  EXPECT_NE(help.out.find("--max-windows"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: norvane-cli"), std::string::npos) << help.out;
+  for (const char* option : {"--start", "--max-divisor", "--min-divisor", "--count", "--max-windows", "--threads",
+                             "--output", "--checkpoint", "--checkpoint-interval", "--resume", "--format", "--quiet",
+                             "--progress", "exactly one of the 1,799,999 table primes", "estimate"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(help.err, "");
   const Outcome version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -329,7 +311,8 @@ TEST(Cli, InterruptAbortsTheRun) {
   };
   const Outcome once = run_cli({"--count", "100"}, wait_then_interrupt(1));
   EXPECT_EQ(once.status, 130);
-  EXPECT_EQ(once.err, "");
+  EXPECT_EQ(without_closing_line(once.err), "");
+  EXPECT_TRUE(closing_line(once.err).starts_with("norvane-cli: interrupted (SIGINT): ")) << once.err;
   const std::vector<std::string> lines = split_lines(once.out);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(lines[lines.size() - 2].starts_with("Zeit: "));
@@ -360,15 +343,9 @@ TEST(Cli, ProgressOnATerminal) {
   EXPECT_NE(terminal_text.find(" windows, "), std::string::npos) << terminal_text;
   EXPECT_NE(terminal_text.find(" numbers, "), std::string::npos) << terminal_text;
   EXPECT_NE(terminal_text.find(" found, "), std::string::npos) << terminal_text;
-  EXPECT_TRUE(terminal_text.ends_with("\r\033[K")) << terminal_text;
-}
-
-// Output without its time line ("Zeit: ..."), which differs from run to run.
-std::string without_time_line(const std::string& out) {
-  std::string kept;
-  for (const std::string& line : split_lines(out))
-    if (!line.starts_with("Zeit: ")) kept += line + "\n";
-  return kept;
+  // The progress line is erased before the closing line is written.
+  EXPECT_NE(terminal_text.find("\r\033[Knorvane-cli: stopped by --max-windows: 3 windows, "), std::string::npos)
+      << terminal_text;
 }
 
 // Every thread count gives the output of one thread, byte for byte but for the
@@ -400,7 +377,7 @@ TEST(Cli, ThreadsGiveTheOutputOfOneThread) {
                                 slowed ? std::vector<std::string>{"NORVANE_TEST_WORKER_DELAY_US=3000"}
                                        : std::vector<std::string>{});
       EXPECT_EQ(without_time_line(o.out), without_time_line(single.out));
-      EXPECT_EQ(o.err, single.err);
+      EXPECT_EQ(without_closing_line(o.err), without_closing_line(single.err));
       EXPECT_EQ(o.status, single.status);
     }
   }

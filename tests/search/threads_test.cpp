@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "search/window_engine.h"
+#include "search/window_worker.h"
 #include "tests/search/scripted_front_end.h"
 #include "tests/support/gmp_oracle.h"
 
@@ -73,8 +73,8 @@ int thread_count() {
 
 // Sets the engine's test hook for the lifetime of the object.
 struct EngineHook {
-  explicit EngineHook(std::function<void(int64_t)> hook) { window_engine_test_hook = std::move(hook); }
-  ~EngineHook() { window_engine_test_hook = nullptr; }
+  explicit EngineHook(std::function<void(int64_t)> hook) { window_test_hook = std::move(hook); }
+  ~EngineHook() { window_test_hook = nullptr; }
 };
 
 const std::string DEFAULT_START = std::string(99, '1') + "0";

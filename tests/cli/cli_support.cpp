@@ -1,0 +1,112 @@
+#include "tests/cli/cli_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string slurp_and_remove(const std::string& path) {
+  std::string text = read_file(path);
+  unlink(path.c_str());
+  return text;
+}
+
+bool is_closing_line(const std::string& line) {
+  return line.starts_with("norvane-cli: ") && line.find(" windows, ") != std::string::npos &&
+         !line.starts_with("norvane-cli: note: ");
+}
+
+}  // namespace
+
+Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during, int terminal,
+                const std::vector<std::string>& environment) {
+  char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
+  char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
+  const int out_fd = mkstemp(out_path);
+  const int err_fd = mkstemp(err_path);
+  std::vector<char*> argv;
+  std::string program = NORVANE_CLI_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_RDONLY);
+    dup2(null_fd, STDIN_FILENO);
+    for (const std::string& setting : environment) {
+      const size_t eq = setting.find('=');
+      setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out_fd);
+  close(err_fd);
+  if (during) during(pid);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  Outcome o;
+  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  o.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  o.out = slurp_and_remove(out_path);
+  o.err = slurp_and_remove(err_path);
+  return o;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string without_time_line(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : split_lines(out))
+    if (!line.starts_with("Zeit: ")) kept += line + "\n";
+  return kept;
+}
+
+std::string without_closing_line(const std::string& err) {
+  std::string kept;
+  for (const std::string& line : split_lines(err))
+    if (!is_closing_line(line)) kept += line + "\n";
+  return kept;
+}
+
+std::string closing_line(const std::string& err) {
+  for (const std::string& line : split_lines(err))
+    if (is_closing_line(line)) return line;
+  return "";
+}
+
+ScratchDirectory::ScratchDirectory() {
+  char pattern[] = "/tmp/norvane-test-XXXXXX";
+  dir_ = mkdtemp(pattern);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}

@@ -1,0 +1,49 @@
+// Running norvane-cli as a user would: as a child process with its own standard
+// output and error, environment and signals, and reading back what it wrote.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when ended by a signal
+  int signal = 0;   // the signal that ended it
+};
+
+// Starts norvane-cli with stdout and stderr going to files; `during` runs while
+// the program does (with its process id), then the program is waited for. With a
+// terminal given, stderr goes there instead; `environment` holds NAME=VALUE
+// settings for the program.
+Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
+                int terminal = -1, const std::vector<std::string>& environment = {});
+
+std::vector<std::string> split_lines(const std::string& text);
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
+// Output without its time line ("Zeit: ..."), which differs from run to run.
+std::string without_time_line(const std::string& out);
+// Standard error without the closing line ("norvane-cli: <how it ended>: ..."),
+// whose counts and times differ from run to run.
+std::string without_closing_line(const std::string& err);
+// The closing line of standard error, empty when there is none.
+std::string closing_line(const std::string& err);
+
+// A fresh directory for one test, removed with everything in it at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
