@@ -116,7 +116,6 @@ void mp_mod(const mp_int& a, const mp_int& b, mp_int& c) {
   mp_int& T = temps.v[0];
   mp_init(T);
   s_mp_divrem(a, b, nullptr, &T);
-  if (mp_error) return;
   // The truncating remainder has a's sign; move it to b's side when they differ.
   if (T.used > 0 && T.sign != b.sign)
     mp_add(b, T, c);
