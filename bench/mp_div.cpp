@@ -7,9 +7,10 @@
 
 namespace {
 
-struct Operands {
+// The dividend of 2n digits and the divisor of n digits, the same for every peer.
+struct DivisionOperands {
   Mpz ga, gb;
-  explicit Operands(const benchmark::State& st) {
+  explicit DivisionOperands(const benchmark::State& st) {
     const auto bits = static_cast<int32_t>(st.range(0)) * DIGIT_BIT;
     random_mpz(ga.v, 2 * bits, 3);
     random_mpz(gb.v, bits, 4);
@@ -17,7 +18,7 @@ struct Operands {
 };
 
 void norvane_divrem(benchmark::State& st) {
-  Operands in(st);
+  DivisionOperands in(st);
   mp_number a, b, q, r;
   from_mpz(in.ga.v, a.v);
   from_mpz(in.gb.v, b.v);
@@ -28,13 +29,13 @@ void norvane_divrem(benchmark::State& st) {
 }
 
 void gmp_divrem(benchmark::State& st) {
-  Operands in(st);
+  DivisionOperands in(st);
   Mpz q, r;
   for (auto _ : st) mpz_tdiv_qr(q.v, r.v, in.ga.v, in.gb.v);
 }
 
 void cpp_int_divrem(benchmark::State& st) {
-  Operands in(st);
+  DivisionOperands in(st);
   mp_number a, b;
   from_mpz(in.ga.v, a.v);
   from_mpz(in.gb.v, b.v);

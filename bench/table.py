@@ -30,7 +30,7 @@ GROWTH = (
     ("sqr_toom3", "`mp_sqr`, Toom-3", "2.77 (2^1.465)"),
     ("divrem", "`mp_divrem`, 2n by n", "below 4"),
     ("decimal", "`mp_decimal`", "below 4"),
-    ("read_decimal", "`mp_read_decimal`", "4 (quadratic)"),
+    ("read_decimal", "`mp_read_decimal`", "below 4"),
 )
 
 
