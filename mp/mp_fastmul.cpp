@@ -35,7 +35,8 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
   int32_t bn = mpw_words_for_digits(b.used);
   const int32_t rn = an + bn;
   const int32_t digits = a.used + b.used;
-  mpw_buffer buffer(int64_t{rn} + rn + (method == mpw_method::ntt ? 0 : mpw_mul_scratch(an, bn)));
+  const bool recursive = method != mpw_method::ntt && method != mpw_method::basecase;
+  mpw_buffer buffer(int64_t{rn} + rn + (recursive ? mpw_mul_scratch(an, bn) : 0));
   mp_word* const pa = buffer.get();
   mp_word* const pb = pa + an;
   mp_word* const pr = pb + bn;
@@ -79,7 +80,8 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
   }
   int32_t n = mpw_words_for_digits(a.used);
   const int32_t digits = 2 * a.used;
-  mpw_buffer buffer(int64_t{3} * n + (method == mpw_method::ntt ? 0 : mpw_mul_scratch(n, n)));
+  const bool recursive = method != mpw_method::ntt && method != mpw_method::basecase;
+  mpw_buffer buffer(int64_t{3} * n + (recursive ? mpw_mul_scratch(n, n) : 0));
   mp_word* const pa = buffer.get();
   mp_word* const pr = pa + n;
   mp_word* const scratch = pr + 2 * n;
