@@ -110,7 +110,6 @@ constexpr int Q_SHIFT = 19;
 constexpr int PC_SHIFT = 41;
 constexpr uint64_t CELL_MASK = (1u << Q_SHIFT) - 1;
 constexpr uint64_t Q_MASK = (1u << (PC_SHIFT - Q_SHIFT)) - 1;
-constexpr size_t BLOCK_BYTES = ENTRY_BYTES * CLASS_SIEVE_BUCKET_BLOCK + 2;
 static_assert(CELLS <= CELL_MASK + 1);
 static_assert(LARGEST_TABLE_PRIME / 10 <= Q_MASK);
 
@@ -144,10 +143,12 @@ uint64_t first_segment(int64_t window) { return static_cast<uint64_t>(window) * 
 
 }  // namespace
 
-void ClassWindowSieve::BucketRing::reset(size_t entries, uint32_t slots) {
-  const size_t blocks = (entries + CLASS_SIEVE_BUCKET_BLOCK - 1) / CLASS_SIEVE_BUCKET_BLOCK + slots + 2;
+void ClassWindowSieve::BucketRing::reset(size_t entries, uint32_t slots, uint32_t block_entries) {
+  const size_t blocks = (entries + block_entries - 1) / block_entries + slots + 2;
   slot_mask_ = slots - 1;
-  bytes_.resize(blocks * BLOCK_BYTES);
+  block_entries_ = block_entries;
+  block_bytes_ = ENTRY_BYTES * size_t{block_entries} + 2;
+  bytes_.resize(blocks * block_bytes_);
   next_.resize(blocks);
   head_.assign(slots, -1);
   write_.assign(slots, nullptr);
@@ -164,14 +165,14 @@ size_t ClassWindowSieve::BucketRing::memory_bytes() const {
 // Puts a free block at the head of the slot's list.
 void ClassWindowSieve::BucketRing::open_block(size_t slot) {
   const int32_t b = free_;
-  // The pool holds a block per CLASS_SIEVE_BUCKET_BLOCK entries, one partly filled
+  // The pool holds a block per block_entries_ entries, one partly filled
   // block per slot and the block being drained; running out is a fault of that count.
   if (b < 0) throw std::logic_error("class sieve: bucket blocks exhausted");
   free_ = next_[size_t(b)];
   next_[size_t(b)] = head_[slot];
   head_[slot] = b;
-  write_[slot] = bytes_.data() + size_t(b) * BLOCK_BYTES;
-  end_[slot] = write_[slot] + ENTRY_BYTES * CLASS_SIEVE_BUCKET_BLOCK;
+  write_[slot] = bytes_.data() + size_t(b) * block_bytes_;
+  end_[slot] = write_[slot] + ENTRY_BYTES * block_entries_;
 }
 
 inline void ClassWindowSieve::BucketRing::file(uint64_t slot_number, uint64_t entry) {
@@ -191,16 +192,16 @@ void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
   int32_t block = head_[slot];
   if (block < 0) return;
   const uint8_t* pool = bytes_.data();
-  size_t used = static_cast<size_t>(write_[slot] - (pool + size_t(block) * BLOCK_BYTES)) / ENTRY_BYTES;
+  size_t used = static_cast<size_t>(write_[slot] - (pool + size_t(block) * block_bytes_)) / ENTRY_BYTES;
   head_[slot] = -1;
   write_[slot] = end_[slot] = nullptr;
   while (block >= 0) {
-    const uint8_t* bytes = pool + size_t(block) * BLOCK_BYTES;
+    const uint8_t* bytes = pool + size_t(block) * block_bytes_;
     const int32_t next = next_[size_t(block)];
     // Blocks lie anywhere in the pool: fetch the next block's start early and
     // this one's entries a few lines ahead.
     if (next >= 0) {
-      for (int line = 0; line < 4; ++line) __builtin_prefetch(pool + size_t(next) * BLOCK_BYTES + 64 * line);
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(pool + size_t(next) * block_bytes_ + 64 * line);
     }
     for (size_t j = 0; j < used; ++j) {
       __builtin_prefetch(bytes + ENTRY_BYTES * j + 256);
@@ -214,7 +215,7 @@ void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
     next_[size_t(block)] = free_;
     free_ = block;
     block = next;
-    used = CLASS_SIEVE_BUCKET_BLOCK;
+    used = block_entries_;
   }
 }
 
@@ -260,8 +261,8 @@ void ClassWindowSieve::place_afresh(int64_t window) {
   blocked_streams_end_ = std::clamp(entries_to(largest_blocked), pattern_end_, near_begin_) - pattern_end_;
   build_pattern();
   place_streams(window);
-  near_.reset(far_begin_ - near_begin_, NEAR_SLOTS);
-  far_.reset(size - far_begin_, FAR_SLOTS);
+  near_.reset(far_begin_ - near_begin_, NEAR_SLOTS, CLASS_SIEVE_NEAR_BLOCK);
+  far_.reset(size - far_begin_, FAR_SLOTS, CLASS_SIEVE_FAR_BLOCK);
 
   // Each bucketed prime's offset in the window, then its first multiple the window
   // reads, filed under the segment or window that holds it.

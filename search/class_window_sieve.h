@@ -53,7 +53,8 @@ class ClassWindowSieve : public WindowSieve {
   // entries: a list's newest block is the only one partly filled.
   class BucketRing {
    public:
-    void reset(size_t entries, uint32_t slots);  // empty, with room for `entries`
+    // Empty, with room for `entries` in blocks of `block_entries`.
+    void reset(size_t entries, uint32_t slots, uint32_t block_entries);
     void file(uint64_t slot, uint64_t entry);
     // Empties the slot: each entry marks its cell of `marks` (when COUNT) and is
     // filed under the slot of its next mark, SPAN scan steps a slot.
@@ -65,6 +66,8 @@ class ClassWindowSieve : public WindowSieve {
     void open_block(size_t slot);
 
     uint64_t slot_mask_ = 0;
+    uint32_t block_entries_ = 0;
+    size_t block_bytes_ = 0;
     std::vector<uint8_t> bytes_;
     std::vector<int32_t> next_;    // per block: the next (older, full) block of its list, or -1
     std::vector<int32_t> head_;    // per slot: its newest block, or -1

@@ -26,6 +26,7 @@ uint32_t MemberTest::table_factor_in_range(const WindowSieve& sieve, int32_t pos
 
 MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
                                      const std::function<bool()>& keep_going, FoundQuadruplet& found) {
+  ++counts_.hits;
   uint32_t f[4] = {};
   if (counts_exact_) {
     // Exactly one table prime divides each member, and neither 2 nor 5 does, so

@@ -39,6 +39,7 @@ class MemberTest {
 
   // Counts of this worker so far.
   struct Counts {
+    int64_t hits = 0;           // candidates tested
     int64_t fermat_tests = 0;   // Fermat tests made
     int64_t fermat_passes = 0;  // of them passed
     int64_t tested = 0;         // candidates that reached a Fermat test

@@ -54,12 +54,19 @@ void QuadrupletSearch::run() {
   mp_number origin;
   read_run_origin(front_end_.start_text(), origin);
 
-  if (table_.build_prime_table(origin, threads_, [this] { return poll(); })) {
+  const std::string start = front_end_.start_text();
+  if (executor_ && !executor_->needs_table()) {
+    search_with(*executor_, start);
+  } else if (table_.build_prime_table(origin, threads_, [this] { return poll(); })) {
     progress_.table_built = true;
-    if (threads_ == 1)
+    if (executor_) {
+      search_with(*executor_, start);
+    } else if (threads_ == 1) {
       search_here(origin);
-    else
-      search_on_threads(origin);
+    } else {
+      WindowEngine engine(table_, origin, threads_);
+      search_with(engine, start);
+    }
   }
   front_end_.set_time_caption(elapsed_text());
 }
@@ -91,7 +98,6 @@ void QuadrupletSearch::search_here(const mp_int& origin) {
         break;
       }
       ++hit_counter;
-      ++progress_.hits;
       const MemberTest::Outcome outcome = worker.test(position, keep_going, found);
       take_counts(worker.counts());
       if (outcome == MemberTest::Outcome::passed) write_quadruplet(found);
@@ -120,31 +126,32 @@ bool QuadrupletSearch::refresh_steps(int32_t hit_counter, int32_t from_step, int
   return true;
 }
 
-// The console's run on worker threads: the same windows, finds and lines as the
-// run on this thread, handed on in ascending order.
-void QuadrupletSearch::search_on_threads(const mp_int& origin) {
-  WindowEngine engine(table_, origin, divisors_, threads_, stopped_);
-  auto take_engine_counts = [&] {
-    progress_.hits = engine.hits();
-    take_counts(engine.counts());
-  };
-  WindowEngine::Handlers handlers;
+// The console's run on worker threads or other processes: the same windows,
+// finds and lines as the run on this thread, handed on in ascending order.
+void QuadrupletSearch::search_with(WindowExecutor& executor, const std::string& start) {
+  auto take_executor_counts = [&] { take_counts(executor.counts()); };
+  WindowHandlers handlers;
   handlers.find = [this](const FoundQuadruplet& quadruplet) {
     write_quadruplet(quadruplet);
     return progress_.found < wanted_;
   };
   handlers.window_finished = [&](int64_t) {
-    take_engine_counts();
+    take_executor_counts();
     finish_window();
     return windows_remain();
   };
   handlers.pump = [&] {
-    take_engine_counts();
+    take_executor_counts();
     front_end_.show_progress(progress_);
     front_end_.process_events();
   };
-  engine.run(progress_.windows, window_limit_, handlers);
-  take_engine_counts();
+  WindowRun run;
+  run.start = start;
+  run.divisors = divisors_;
+  run.first_window = progress_.windows;
+  run.end_window = window_limit_;
+  executor.search(run, stopped_, handlers);
+  take_executor_counts();
 }
 
 void QuadrupletSearch::write_quadruplet(const FoundQuadruplet& quadruplet) {
@@ -158,6 +165,7 @@ void QuadrupletSearch::finish_window() {
 }
 
 void QuadrupletSearch::take_counts(const MemberTest::Counts& counts) {
+  progress_.hits = counts.hits;
   progress_.tested = counts.tested;
   progress_.fermat_tests = counts.fermat_tests;
   progress_.fermat_passes = counts.fermat_passes;

@@ -13,6 +13,7 @@
 #include "search/member_test.h"
 #include "search/prime_table.h"
 #include "search/search_front_end.h"
+#include "search/window_executor.h"
 
 class QuadrupletSearch {
  public:
@@ -43,6 +44,11 @@ class QuadrupletSearch {
     resume_seconds_ = seconds_before;
   }
 
+  // Runs search their windows through this executor (owned by the caller) instead
+  // of their own threads; nullptr: their own. An executor that builds no table
+  // spares this process the table.
+  void set_executor(WindowExecutor* executor) { executor_ = executor; }
+
   const PrimeTable& prime_table() const { return table_; }
 
  private:
@@ -50,7 +56,7 @@ class QuadrupletSearch {
   bool windows_remain() const;
   void search_here(const mp_int& origin);
   bool refresh_steps(int32_t hit_counter, int32_t from_step, int32_t to_step);
-  void search_on_threads(const mp_int& origin);
+  void search_with(WindowExecutor& executor, const std::string& start);
   void write_quadruplet(const FoundQuadruplet& quadruplet);
   void finish_window();
   void take_counts(const MemberTest::Counts& counts);
@@ -63,6 +69,7 @@ class QuadrupletSearch {
   std::atomic<bool> stopped_{true};  // idle, or the abort request of the active run
   bool active_ = false;              // a run is in progress
   int threads_ = 1;
+  WindowExecutor* executor_ = nullptr;
   int64_t window_limit_ = 0;
   int64_t resume_window_ = 0;
   int32_t resume_found_ = 0;

@@ -40,9 +40,12 @@ constexpr uint32_t CLASS_SIEVE_BLOCK_CELLS = 1 << 14;
 // that only 128 buckets are being filled at a time (far more slow the stores).
 // Each such prime steps over a whole segment or window, marking it at most once.
 constexpr int32_t CLASS_SIEVE_SEGMENTS = 8;
-// Entries per bucket block: each bucket being filled leaves a block partly filled,
-// so blocks are small; large enough to stream well.
-constexpr int32_t CLASS_SIEVE_BUCKET_BLOCK = 256;
+// Entries per bucket block. Each bucket being filled leaves a block partly filled
+// (up to 160 blocks), so blocks are small; the primes by window are read from
+// memory, where larger blocks stream better (1024 measured 4 % faster than 256,
+// for 0.6 MB); those by segment stay in cache.
+constexpr uint32_t CLASS_SIEVE_NEAR_BLOCK = 256;
+constexpr uint32_t CLASS_SIEVE_FAR_BLOCK = 1024;
 // Placing a sieve at most this many windows ahead carries its buckets through the
 // windows skipped instead of placing all 1.8 million primes afresh: a window
 // skipped costs about 0.5 ms, a placement afresh about 14 ms.

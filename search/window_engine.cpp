@@ -65,24 +65,25 @@ struct SharedRun {
 
 MemberTest::Counts WindowEngine::counts() const {
   MemberTest::Counts c;
+  c.hits = hits_.load(std::memory_order_relaxed);
   c.tested = tested_.load(std::memory_order_relaxed);
   c.fermat_tests = fermat_tests_.load(std::memory_order_relaxed);
   c.fermat_passes = fermat_passes_.load(std::memory_order_relaxed);
   return c;
 }
 
-WindowEngine::WindowEngine(const PrimeTable& table, const mp_int& origin, DivisorRange divisors, int threads,
-                           const std::atomic<bool>& stop)
-    : table_(table), origin_(origin), divisors_(divisors), threads_(std::max(threads, 1)), stop_(stop) {}
+WindowEngine::WindowEngine(const PrimeTable& table, const mp_int& origin, int threads)
+    : table_(table), origin_(origin), threads_(std::max(threads, 1)) {}
 
-void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers& handlers) {
-  SharedRun shared(first_window, end_window, threads_);
+void WindowEngine::search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) {
+  const int64_t end_window = run.end_window;
+  SharedRun shared(run.first_window, end_window, threads_);
   auto keep_going = [&] {
-    return !shared.halt.load(std::memory_order_relaxed) && !stop_.load(std::memory_order_relaxed);
+    return !shared.halt.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed);
   };
 
   auto work = [&] {
-    WindowWorker worker(table_, origin_, divisors_);
+    WindowWorker worker(table_, origin_, run.divisors);
     FoundQuadruplet found;
     for (;;) {
       int64_t first = 0;
@@ -98,10 +99,10 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
         const Clock::time_point start = Clock::now();
         const double placing = worker.count_window(window);
         for (int32_t position : worker.hits()) {
-          hits_.fetch_add(1, std::memory_order_relaxed);
           const MemberTest::Counts before = worker.counts();
           const MemberTest::Outcome outcome = worker.test(position, keep_going, found);
           const MemberTest::Counts& after = worker.counts();
+          hits_.fetch_add(after.hits - before.hits, std::memory_order_relaxed);
           tested_.fetch_add(after.tested - before.tested, std::memory_order_relaxed);
           fermat_tests_.fetch_add(after.fermat_tests - before.fermat_tests, std::memory_order_relaxed);
           fermat_passes_.fetch_add(after.fermat_passes - before.fermat_passes, std::memory_order_relaxed);
@@ -134,7 +135,7 @@ void WindowEngine::run(int64_t first_window, int64_t end_window, const Handlers&
                                                               : handlers.window_finished(event.window);
         lock.lock();
       }
-      if (!go_on || shared.failed || shared.workers_left == 0 || stop_.load()) return;
+      if (!go_on || shared.failed || shared.workers_left == 0 || stop.load()) return;
       if (end_window > 0 && shared.order.next_window() >= end_window) return;
       shared.changed.wait_for(lock, pump_interval);
       if (Clock::now() - last_pump >= pump_interval) {
