@@ -145,7 +145,7 @@ struct portable_kernel {
 };
 
 template <class K>
-__attribute__((always_inline)) inline void mul_basecase_rows(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+void mul_basecase_rows(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
   r[an] = mpw_mul_1(r, a, an, b[0]);
   for (int32_t j = 1; j < bn; ++j) r[an + j] = K::addmul_1(r + j, a, an, b[j]);
 }
@@ -153,7 +153,7 @@ __attribute__((always_inline)) inline void mul_basecase_rows(mp_word* r, const m
 // The cross products a[i] * a[j] (i < j) of a square into r[1 .. 2n - 1), r[0] and
 // r[2n - 1] zero.
 template <class K>
-__attribute__((always_inline)) inline void sqr_cross_rows(mp_word* r, const mp_word* a, int32_t n) {
+void sqr_cross_rows(mp_word* r, const mp_word* a, int32_t n) {
   r[0] = 0;
   r[2 * n - 1] = 0;
   if (n < 2) return;
@@ -165,7 +165,7 @@ __attribute__((always_inline)) inline void sqr_cross_rows(mp_word* r, const mp_w
 // is kept in the cleared word i and added with the others at the end; the rows
 // after it read only words below that position's effect on q.
 template <class K>
-__attribute__((always_inline)) inline void redc_rows(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
+void redc_rows(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
   for (int32_t i = 0; i < n; ++i) x[i] = K::addmul_1(x + i, m, n, x[i] * minv);
 }
 
@@ -183,12 +183,20 @@ __attribute__((target("bmi2,adx"))) void sqr_cross_adx(mp_word* r, const mp_word
 __attribute__((target("bmi2,adx"))) void redc_rows_adx(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
   redc_rows<adx_kernel>(x, m, n, minv);
 }
-const bool use_adx = has_adx();
+bool use_adx = has_adx();
 #else
-constexpr bool use_adx = false;
+bool use_adx = false;
 #endif
 
 }  // namespace
+
+void mpw_use_portable_kernels(bool portable) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  use_adx = !portable && has_adx();
+#else
+  static_cast<void>(portable);
+#endif
+}
 
 mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
 #if defined(__x86_64__) && defined(__GNUC__)

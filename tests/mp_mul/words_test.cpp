@@ -307,40 +307,66 @@ TEST(Words, LeadingZeroWordsAndZeroLengths) {
   EXPECT_EQ(square_by(mpw_sqr, empty), Words());
 }
 
+// mpw_redc_1 against GMP for an odd modulus of n words; x is the largest value
+// below m R in round 0 and a random one below it otherwise.
+void check_redc(WordSource& src, int32_t n, int round) {
+  SCOPED_TRACE(::testing::Message() << n << " words, round " << round);
+  Words m = src.any(n);
+  m[0] |= 1;
+  if (m[n - 1] == 0) m[n - 1] = 1;
+  Mpz zm, zx, r, rinv, want, bound, zgot;
+  mpz_import(zm, static_cast<size_t>(n), -1, sizeof(mp_word), 0, 0, m.data());
+  if (mpz_cmp_ui(zm.v, 1) == 0) return;
+  mpz_set_ui(r, 0);
+  mpz_setbit(r, static_cast<mp_bitcnt_t>(64 * n));
+  mpz_mul(bound, zm, r);
+  if (round == 0) {
+    mpz_sub_ui(zx, bound, 1);
+  } else {
+    const Words x = src.any(2 * n);
+    mpz_import(zx, x.size(), -1, sizeof(mp_word), 0, 0, x.data());
+    mpz_mod(zx, zx, bound);
+  }
+  Words x(static_cast<size_t>(2 * n), 0), got(static_cast<size_t>(n), 0);
+  size_t count = 0;
+  mpz_export(x.data(), &count, -1, sizeof(mp_word), 0, 0, zx);
+  mpw_redc_1(got.data(), x.data(), m.data(), n, mpw_montgomery_inverse(m[0]));
+  ASSERT_NE(mpz_invert(rinv, r, zm), 0);
+  mpz_mul(want, zx, rinv);
+  mpz_mod(want, want, zm);
+  mpz_import(zgot, got.size(), -1, sizeof(mp_word), 0, 0, got.data());
+  EXPECT_EQ(mpz_cmp(zgot, want), 0);
+}
+
 TEST(Words, MontgomeryReductionMatchesGmp) {
   WordSource src;
-  for (int32_t n : {1, 2, 3, 4, 5, 8, 16, 17, 40}) {
-    for (int round = 0; round < 6; ++round) {
-      SCOPED_TRACE(::testing::Message() << n << " words, round " << round);
-      Words m = src.any(n);
-      m[0] |= 1;
-      if (m[n - 1] == 0) m[n - 1] = 1;
-      Mpz zm, zx, r, rinv, want;
-      mpz_import(zm, static_cast<size_t>(n), -1, sizeof(mp_word), 0, 0, m.data());
-      if (mpz_cmp_ui(zm.v, 1) == 0) continue;
-      // x below m * R: the largest such value, and a random one.
-      mpz_set_ui(r, 0);
-      mpz_setbit(r, static_cast<mp_bitcnt_t>(64 * n));
-      Mpz bound;
-      mpz_mul(bound, zm, r);
-      if (round == 0)
-        mpz_sub_ui(zx, bound, 1);
-      else {
-        const Words x = src.any(2 * n);
-        mpz_import(zx, x.size(), -1, sizeof(mp_word), 0, 0, x.data());
-        mpz_mod(zx, zx, bound);
-      }
-      Words x(static_cast<size_t>(2 * n), 0), got(static_cast<size_t>(n), 0);
-      size_t count = 0;
-      mpz_export(x.data(), &count, -1, sizeof(mp_word), 0, 0, zx);
-      mpw_redc_1(got.data(), x.data(), m.data(), n, mpw_montgomery_inverse(m[0]));
-      ASSERT_NE(mpz_invert(rinv, r, zm), 0);
-      mpz_mul(want, zx, rinv);
-      mpz_mod(want, want, zm);
-      Mpz zgot;
-      mpz_import(zgot, got.size(), -1, sizeof(mp_word), 0, 0, got.data());
-      EXPECT_EQ(mpz_cmp(zgot, want), 0);
+  for (int32_t n : {1, 2, 3, 4, 5, 8, 16, 17, 40})
+    for (int round = 0; round < 6; ++round) check_redc(src, n, round);
+}
+
+// The same kernels with the portable multiply-add, which processors without the
+// two-chain one run.
+TEST(Words, PortableKernelsMatchGmp) {
+  struct Portable {
+    Portable() { mpw_use_portable_kernels(true); }
+    ~Portable() { mpw_use_portable_kernels(false); }
+  } portable;
+  WordSource src;
+  for (int32_t n : kLengths) {
+    const Words a = src.any(n), b = src.any(n);
+    const mp_word c = src.any(1)[0];
+    Words r = b, want = b;
+    if (n > 0) {
+      EXPECT_EQ(mpw_addmul_1(r.data(), a.data(), n, c), mpn_addmul_1(limbs(want), limbs(a), n, c));
     }
+    EXPECT_EQ(r, want) << n << " words";
+  }
+  for (int32_t n : {1, 2, 5, 17, 40, 150}) {
+    SCOPED_TRACE(::testing::Message() << n << " words");
+    const Words a = src.any(n), b = src.any(n);
+    EXPECT_EQ(product_by(mpw_mul, a, b), gmp_product(a, b));
+    EXPECT_EQ(square_by(mpw_sqr, a), gmp_product(a, a));
+    for (int round = 0; round < 2; ++round) check_redc(src, n, round);
   }
 }
 
