@@ -50,3 +50,14 @@ constexpr uint32_t CLASS_SIEVE_FAR_BLOCK = 1024;
 // windows skipped instead of placing all 1.8 million primes afresh: a window
 // skipped costs about 0.5 ms, a placement afresh about 14 ms.
 constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 24;
+
+// Cluster coordinator. A chunk is sized to take about this share of the time the
+// run has taken so far on one worker, within the bounds below: early chunks are
+// short, so that short runs are shared out evenly, and chunks of a run that has
+// gone on for hours take tens of seconds, so that thousands of workers send few
+// messages. A worker reports the windows it has finished at least this often.
+constexpr double CHUNK_SHARE_OF_RUN = 0.125;
+constexpr double MIN_CHUNK_SECONDS = 0.5;
+constexpr double MAX_CHUNK_SECONDS = 30;
+constexpr int64_t MAX_CLUSTER_CHUNK_WINDOWS = 1 << 20;
+constexpr double WORKER_REPORT_SECONDS = 1;
