@@ -235,7 +235,8 @@ size_t ClassWindowSieve::memory_bytes() const {
 
 void ClassWindowSieve::place(int64_t window) {
   if (window == next_window_) return;
-  if (window > next_window_ && window - next_window_ <= CLASS_SIEVE_CARRY_WINDOWS) {
+  const uint64_t ahead = static_cast<uint64_t>(window) - static_cast<uint64_t>(next_window_);
+  if (window > next_window_ && ahead <= CLASS_SIEVE_CARRY_WINDOWS) {
     for (int64_t w = next_window_; w < window; ++w) sieve_buckets<false>(w);
     place_streams(window);
   } else {

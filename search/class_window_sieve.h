@@ -8,7 +8,8 @@
 // next window it marks, so a window touches only the large primes that mark it,
 // each once per bucket. Those count in a byte per cell of their own, which stays
 // in cache under their scattered marks; the counter of a position is the sum of
-// both. Same counters as the plain pass at every position read.
+// both. Same counters as the plain pass at every position read (with tags, while
+// the small primes' sum stays below 2^24: always when fewer than 257 divide).
 #pragma once
 
 #include <cstdint>
