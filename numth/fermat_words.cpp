@@ -1,22 +1,10 @@
 // The base-2 Fermat test on 64-bit words (see fermat_words.h).
 #include "numth/fermat_words.h"
 
-#include <utility>
-
 #include "mp/internal/words.h"
 #include "mp/internal/words_fixed.h"
 
 namespace {
-
-using fixed_square = void (*)(mp_word*, const mp_word*, mp_word);
-
-// The fixed-length Montgomery square for moduli of 1 .. MPW_FIXED_MAX_WORDS words.
-template <int... Ns>
-fixed_square fixed_kernel(int32_t n, std::integer_sequence<int, Ns...>) {
-  fixed_square kernel = nullptr;
-  static_cast<void>(((n == Ns + 1 ? (kernel = mpw_sqr_redc_fixed<Ns + 1>, true) : false) || ...));
-  return kernel;
-}
 
 // Arithmetic modulo an odd m of n words (top word not zero) in Montgomery form,
 // R = 2^(64 n). Every value is kept below m. Two ways of reducing a square:
@@ -38,7 +26,7 @@ class MontgomeryWords {
     if (by_products_)
       negative_inverse();
     else
-      fixed_ = fixed_kernel(n, std::make_integer_sequence<int, MPW_FIXED_MAX_WORDS>());
+      fixed_ = n <= MPW_FIXED_MAX_WORDS ? MPW_SQR_REDC_FIXED[n - 1] : nullptr;
   }
 
   // x := R mod m, the form of 1: from 2^(bits - 1), which is below m, by doublings.
@@ -101,7 +89,7 @@ class MontgomeryWords {
   int32_t n_;
   mp_word minv_;  // -m^-1 mod 2^64
   bool by_products_;
-  fixed_square fixed_ = nullptr;  // the square of a short modulus, reduced word by word
+  mpw_sqr_redc_fixed_fn fixed_ = nullptr;  // the square of a short modulus, reduced word by word
   mp_word* t_;
   mp_word* u_;
   mp_word* v_;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "mp/internal/words_fixed.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
 #endif
@@ -385,10 +387,12 @@ void mpw_divexact_by3(mp_word* a, int32_t n) {
 }
 
 void mpw_mul_basecase(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
+  if (an == bn && an <= MPW_FIXED_MAX_WORDS) return MPW_MUL_FIXED[an - 1](r, a, b);
   mul_basecase_any(r, a, an, b, bn);
 }
 
 void mpw_sqr_basecase(mp_word* r, const mp_word* a, int32_t n) {
+  if (n <= MPW_FIXED_MAX_WORDS) return MPW_SQR_FIXED[n - 1](r, a);
   // The cross products a[i] * a[j] (i < j) once, doubled by a shift, then the
   // squares a[i]^2 added on the diagonal.
   sqr_cross_any(r, a, n);

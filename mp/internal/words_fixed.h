@@ -1,7 +1,7 @@
-// Internal: Montgomery squaring on a fixed, small number of 64-bit words. With the
-// length known at compile time the loops unroll into straight-line code, which
-// beats the general kernels of words.h on moduli of a few words (the Fermat test
-// of short cofactors).
+// Internal: products, squares and Montgomery squares on a fixed, small number of
+// 64-bit words. With the length known at compile time the loops unroll into
+// straight-line code, which beats the general kernels of words.h on a few words
+// (short products, the Fermat test of short cofactors).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +11,28 @@
 // The longest modulus, in words, that has a fixed-length kernel.
 constexpr int32_t MPW_FIXED_MAX_WORDS = 8;
 
-// x := x^2 * 2^(-64 N) mod m for x below the odd m of N words; minv is
-// mpw_montgomery_inverse(m[0]). The square (each cross product once, doubled,
-// then the squares of the words) is reduced word by word in a local array.
+// r[0 .. 2N) := a * b, operand by operand in straight-line code.
 template <int N>
-void mpw_sqr_redc_fixed(mp_word* x, const mp_word* m, mp_word minv) {
+void mpw_mul_fixed(mp_word* r, const mp_word* a, const mp_word* b) {
   using u128 = unsigned __int128;
   mp_word t[2 * N] = {};
+  for (int i = 0; i < N; ++i) {
+    mp_word carry = 0;
+    for (int j = 0; j < N; ++j) {
+      const u128 s = static_cast<u128>(a[j]) * b[i] + t[i + j] + carry;
+      t[i + j] = static_cast<mp_word>(s);
+      carry = static_cast<mp_word>(s >> 64);
+    }
+    t[i + N] = carry;
+  }
+  for (int i = 0; i < 2 * N; ++i) r[i] = t[i];
+}
+
+// t[0 .. 2N) := a^2: each cross product once, doubled, then the squares of the words.
+template <int N>
+void mpw_sqr_fixed(mp_word* t, const mp_word* x) {
+  using u128 = unsigned __int128;
+  for (int i = 0; i < 2 * N; ++i) t[i] = 0;
   for (int i = 0; i < N - 1; ++i) {
     mp_word carry = 0;
     for (int j = i + 1; j < N; ++j) {
@@ -38,7 +53,15 @@ void mpw_sqr_redc_fixed(mp_word* x, const mp_word* m, mp_word minv) {
     t[2 * i + 1] = static_cast<mp_word>(s);
     carry = static_cast<mp_word>(s >> 64);
   }
+}
 
+// x := x^2 * 2^(-64 N) mod m for x below the odd m of N words; minv is
+// mpw_montgomery_inverse(m[0]). The square is reduced word by word in a local array.
+template <int N>
+void mpw_sqr_redc_fixed(mp_word* x, const mp_word* m, mp_word minv) {
+  using u128 = unsigned __int128;
+  mp_word t[2 * N];
+  mpw_sqr_fixed<N>(t, x);
   mp_word top = 0;  // bit 128 N of the sum being reduced
   for (int i = 0; i < N; ++i) {
     const mp_word q = t[i] * minv;
@@ -55,3 +78,17 @@ void mpw_sqr_redc_fixed(mp_word* x, const mp_word* m, mp_word minv) {
   if (top != 0 || mpw_cmp(t + N, m, N) >= 0) mpw_sub_n(t + N, t + N, m, N);
   for (int i = 0; i < N; ++i) x[i] = t[i + N];
 }
+
+// The kernels by length: entry n - 1 serves n words.
+using mpw_mul_fixed_fn = void (*)(mp_word*, const mp_word*, const mp_word*);
+using mpw_sqr_fixed_fn = void (*)(mp_word*, const mp_word*);
+using mpw_sqr_redc_fixed_fn = void (*)(mp_word*, const mp_word*, mp_word);
+inline constexpr mpw_mul_fixed_fn MPW_MUL_FIXED[MPW_FIXED_MAX_WORDS] = {
+    mpw_mul_fixed<1>, mpw_mul_fixed<2>, mpw_mul_fixed<3>, mpw_mul_fixed<4>,
+    mpw_mul_fixed<5>, mpw_mul_fixed<6>, mpw_mul_fixed<7>, mpw_mul_fixed<8>};
+inline constexpr mpw_sqr_fixed_fn MPW_SQR_FIXED[MPW_FIXED_MAX_WORDS] = {
+    mpw_sqr_fixed<1>, mpw_sqr_fixed<2>, mpw_sqr_fixed<3>, mpw_sqr_fixed<4>,
+    mpw_sqr_fixed<5>, mpw_sqr_fixed<6>, mpw_sqr_fixed<7>, mpw_sqr_fixed<8>};
+inline constexpr mpw_sqr_redc_fixed_fn MPW_SQR_REDC_FIXED[MPW_FIXED_MAX_WORDS] = {
+    mpw_sqr_redc_fixed<1>, mpw_sqr_redc_fixed<2>, mpw_sqr_redc_fixed<3>, mpw_sqr_redc_fixed<4>,
+    mpw_sqr_redc_fixed<5>, mpw_sqr_redc_fixed<6>, mpw_sqr_redc_fixed<7>, mpw_sqr_redc_fixed<8>};
