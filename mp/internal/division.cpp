@@ -21,10 +21,9 @@ mp_word reciprocal_2by1(mp_word d) {
   return static_cast<mp_word>(numerator / d);
 }
 
-// floor((2^192 - 1) / (d1 * 2^64 + d0)) - 2^64 for d1 with its top bit set, from the
-// reciprocal of d1 by at most four corrections.
-mp_word reciprocal_3by2(mp_word d1, mp_word d0) {
-  mp_word v = reciprocal_2by1(d1);
+// floor((2^192 - 1) / (d1 * 2^64 + d0)) - 2^64 for d1 with its top bit set, from
+// v = reciprocal_2by1(d1) by at most four corrections.
+mp_word reciprocal_3by2(mp_word d1, mp_word d0, mp_word v) {
   mp_word p = d1 * v + d0;
   if (p < d0) {
     --v;
@@ -165,7 +164,7 @@ mpw_div_inverse::mpw_div_inverse(const mp_word* d, int32_t n)
     : top(d[n - 1]),
       next(n >= 2 ? d[n - 2] : 0),
       inv_2by1(reciprocal_2by1(top)),
-      inv_3by2(n >= 2 ? reciprocal_3by2(top, next) : 0) {}
+      inv_3by2(n >= 2 ? reciprocal_3by2(top, next, inv_2by1) : 0) {}
 
 void mpw_div_basecase(mp_word* q, mp_word* x, int32_t nx, const mp_word* d, int32_t n,
                       const mpw_div_inverse& inv) {
