@@ -177,14 +177,15 @@ TEST(ClassWindowSieve, PlacedAtAnyWindowMatchesThePlainPass) {
   ClassWindowSieve fast(t.table);
   PlainWindowSieve plain(t.table);
   const int64_t two31 = int64_t{1} << 31;
+  // Each placement counts two windows, so the next one is two further on.
   const int64_t windows[] = {
       3,                                  // a short way ahead of window 0: carried
-      3 + CLASS_SIEVE_CARRY_WINDOWS + 1,  // just out of carrying reach: afresh
+      5 + CLASS_SIEVE_CARRY_WINDOWS + 1,  // one window out of carrying reach: afresh
       2,                                  // back: afresh
-      2 + 2 + CLASS_SIEVE_CARRY_WINDOWS,  // the furthest carried (2 counted, so 3 is next)
+      4 + CLASS_SIEVE_CARRY_WINDOWS,      // the furthest carried
       1000000,
       two31 + 5,
-      two31 + 5 + 7,                      // carried across many ring slots
+      two31 + 7 + 7,                      // carried across ring slots of both bucket kinds
       int64_t{1} << 50,
       (int64_t{1} << 62) + 3,             // beyond the fast placement's range
   };
