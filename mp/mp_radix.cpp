@@ -1,7 +1,8 @@
 // Radix conversion: reading numbers from text and writing them as text in any
 // radix from 2 to 36. The reader checks the text first and then forms the value on
-// 64-bit words (mp/internal/text_words.cpp); the writer splits off one digit-sized
-// chunk of text at a time.
+// 64-bit words (mp/internal/text_words.cpp); the writer splits the digits off the
+// number one word-sized chunk at a time, or for long numbers by divide and conquer
+// (mp_radix_dc.cpp).
 #include <array>
 
 #include "mp/internal/text_words.h"
@@ -175,15 +176,16 @@ void s_mp_toradix_n(const mp_int& a, uint16_t radix, bool plus, char*& str, int3
     return;
   }
 
+  // |a| on words, had before anything is written.
+  const int32_t words = mpw_words_for_digits(a.used);
+  mpw_buffer buffer(words);
+  mpw_pack(buffer.get(), a.pdigits, a.used);
   if (a.sign != 0 || plus) {
     *str++ = a.sign != 0 ? '-' : '+';
     --maxlen;
   }
-  // The digits of |a|, least significant first and then reversed; inner chunks keep
-  // their leading zeros, and at most maxlen - 1 digits leave room for the NUL.
-  const int32_t words = mpw_words_for_digits(a.used);
-  mpw_buffer buffer(words);
-  mpw_pack(buffer.get(), a.pdigits, a.used);
+  // Its digits, least significant first and then reversed; inner chunks keep their
+  // leading zeros, and at most maxlen - 1 digits leave room for the NUL.
   const int32_t written =
       mpw_to_text_low_first(buffer.get(), words, radix, mp_uppercase ? UPPER_DIGITS : LOWER_DIGITS, str, maxlen - 1);
   s_mp_reverse(str, written);

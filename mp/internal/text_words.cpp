@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include "mp/internal/digits.h"
 #include "mp/internal/division.h"
@@ -76,9 +78,11 @@ mp_word small_radix_group_value(const char* s, int32_t len, const mpw_text& t) {
   return v;
 }
 
-// w := w * b + c (n words); returns the word above. The products are independent;
-// only the additions of each high half to the next low half form a carry chain.
+// w := w * b + c (n words); returns the word above. On x86-64 the products are
+// independent and only the additions of each high half to the next low half form
+// a carry chain, one add-with-carry per word.
 mp_word mul_add_1(mp_word* w, int32_t n, mp_word b, mp_word c) {
+#if defined(__x86_64__)
   using u128 = unsigned __int128;
   unsigned long long high = c;
   unsigned char carry = 0;
@@ -105,6 +109,10 @@ mp_word mul_add_1(mp_word* w, int32_t n, mp_word b, mp_word c) {
     high = static_cast<mp_word>(p >> 64);
   }
   return high + carry;
+#else
+  const mp_word high = mpw_mul_1(w, w, n, b);
+  return high + mpw_add_1(w, w, n, c);
+#endif
 }
 
 // w[0 .. ceil(n / e)) := the value of s[0 .. n), one group of e digits at a time.
