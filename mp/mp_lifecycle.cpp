@@ -102,9 +102,7 @@ void mp_clear_multi(std::span<mp_int> list) {
 
 void mp_clamp(mp_int& a) {
   if (mp_error != 0) return;
-  if (a.pdigits) {
-    while (a.used > 0 && a.pdigits[a.used - 1] == 0) --a.used;
-  }
+  if (a.pdigits) a.used = mpd_normalized(a.pdigits, a.used);
   if (a.used == 0) a.sign = 0;
 }
 

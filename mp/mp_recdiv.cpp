@@ -5,6 +5,7 @@
 // at most mp_recdiv_cutoff digits; the three-by-two step is also given on numbers.
 #include <algorithm>
 
+#include "mp/internal/digits.h"
 #include "mp/internal/division.h"
 #include "mp/mp_base.h"
 #include "mp/mp_temporaries.h"
@@ -87,8 +88,8 @@ void mp_or(const mp_int& a, const mp_int& b, mp_int& c) {
   mp_digit* cd = c.pdigits;
   const int32_t old = c.used;
   for (int32_t i = 0; i < k; ++i) cd[i] = ad[i] | bd[i];
-  for (int32_t i = k; i < m; ++i) cd[i] = longer[i];
-  for (int32_t i = m; i < old; ++i) cd[i] = 0;
+  mpd_copy(cd + k, longer + k, m - k);
+  mpd_zero(cd + m, old - m);
   c.used = m;
   c.sign = sign;
   mp_clamp(c);
