@@ -4,6 +4,7 @@
 // number one word-sized chunk at a time, or for long numbers by divide and conquer
 // (mp_radix_dc.cpp).
 #include <array>
+#include <cstring>
 
 #include "mp/internal/text_words.h"
 #include "mp/mp_base.h"
@@ -98,10 +99,32 @@ void set_from_text(mp_int& a, const char* s, int32_t n, uint16_t radix, const ui
   a.used = digits;
 }
 
-}  // namespace
+// For a radix up to 10: whether the eight characters in x are all digits of the
+// radix. A byte is one when its high nibble is 3 both before and after adding
+// 16 - radix; a byte's carry into the next comes only from a byte that is none.
+bool eight_digits(uint64_t x, uint16_t radix) {
+  constexpr uint64_t ONES = 0x0101010101010101, HIGH = 0xF0F0F0F0F0F0F0F0;
+  return ((x & HIGH) | (((x + (16 - radix) * ONES) & HIGH) >> 4)) == 0x33 * ONES;
+}
 
-void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowed,
-                     std::string_view stopset) {
+// The end of the run of digits at p: the first character that is no digit of the
+// radix (the NUL at the latest). Every byte before `limit`, when it is given, may
+// be read, and for a radix up to 10 without stop characters those are checked
+// eight at a time.
+const char* digits_end(const char* p, const char* limit, uint16_t radix, const uint8_t* classes) {
+  if (limit && radix <= 10 && classes == NUL_ENDS.data()) {
+    for (uint64_t x; p + 8 <= limit; p += 8) {
+      std::memcpy(&x, p, sizeof x);
+      if (!eight_digits(x, radix)) break;
+    }
+  }
+  while (classes[static_cast<unsigned char>(*p)] < radix) ++p;
+  return p;
+}
+
+// s_mp_read_radix, given the text's NUL as `limit` when it is known.
+void read_radix(mp_int& a, const char*& p, const char* limit, uint16_t radix, bool sign_allowed,
+                std::string_view stopset) {
   if (mp_error != 0) return;
   if (!radix_in_range(radix)) throw MPXRange("s_mp_read_radix: radix out of range");
   mp_zero(a);
@@ -129,8 +152,7 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
   // The digits run up to the end of the text, a stop character or a character that
   // is no digit of the radix. After such a character the number holds the complete
   // chunks before it, each chunk the digits that one mp_digit carries.
-  const char* end = p;
-  while (classes[static_cast<unsigned char>(*end)] < radix) ++end;
+  const char* const end = digits_end(p, limit, radix, classes);
   const int32_t count = static_cast<int32_t>(end - digits);
   if (classes[static_cast<unsigned char>(*end)] != END_OF_NUMBER) {
     p = end + 1;
@@ -143,13 +165,22 @@ void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowe
   if (negative && a.used > 0) a.sign = 1;
 }
 
+}  // namespace
+
+void s_mp_read_radix(mp_int& a, const char*& p, uint16_t radix, bool sign_allowed,
+                     std::string_view stopset) {
+  read_radix(a, p, nullptr, radix, sign_allowed, stopset);
+}
+
 void mp_read_radix(mp_int& a, const char* text, uint16_t radix) {
   const char* p = text ? text : "";
   s_mp_read_radix(a, p, radix, true, std::string_view("", 1));
 }
 
 void mp_read_radix_astr(mp_int& a, const std::string& s, uint16_t radix) {
-  mp_read_radix(a, s.c_str(), radix);
+  // mp_read_radix on the characters of s, whose end is known.
+  const char* p = s.c_str();
+  read_radix(a, p, p + s.size(), radix, true, std::string_view("", 1));
 }
 
 void mp_read_decimal(mp_int& a, const std::string& s) { mp_read_radix_astr(a, s, 10); }

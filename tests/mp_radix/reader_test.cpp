@@ -138,6 +138,38 @@ TEST(Reader, StopSetEndsTheNumber) {
                                 "s_mp_read_radix: invalid number syntax"));
 }
 
+// Reading a string, whose end is known, checks runs of digits eight characters at a
+// time: a character that ends the run anywhere in such a block gives what reading
+// the same characters through a pointer gives, value, exception and kept chunks.
+TEST(Reader, StringsAgreeWithPointerReadsWhereverTheRunEnds) {
+  for (uint16_t radix : {2, 3, 8, 10}) {
+    for (size_t at = 0; at <= 20; ++at) {
+      for (char end : {'/', ':', static_cast<char>('0' + radix), ' ', '\0', 'a'}) {
+        std::string text;
+        for (size_t i = 0; i < 21; ++i) text += static_cast<char>('0' + (7 * i + 3) % radix);
+        text[at] = end;
+        mp_number by_string(3), by_pointer(3);
+        std::string string_error, pointer_error;
+        try {
+          mp_read_radix_astr(by_string, text, radix);
+        } catch (const MPXError& e) {
+          string_error = e.what();
+        }
+        try {
+          const char* p = text.c_str();
+          s_mp_read_radix(by_pointer, p, radix, true, std::string_view("", 1));
+        } catch (const MPXError& e) {
+          pointer_error = e.what();
+        }
+        EXPECT_EQ(string_error, pointer_error) << "radix " << radix << " at " << at << " '" << end << "'";
+        Mpz want;
+        to_mpz(by_pointer, want);
+        EXPECT_TRUE(same_value(by_string, want)) << "radix " << radix << " at " << at << " '" << end << "'";
+      }
+    }
+  }
+}
+
 TEST(Reader, RandomValuesInEveryRadix) {
   Operands ops;
   Mpz z;
