@@ -1,6 +1,7 @@
 #include "cli/checkpoint.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,20 @@ std::string directory_of(const std::string& path) {
 }  // namespace
 
 std::function<void(const std::string& temporary)> checkpoint_test_hook;
+
+CheckpointLock::CheckpointLock(const std::string& checkpoint_path) {
+  const std::string path = checkpoint_path + ".lock";
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) throw system_error("cannot lock the checkpoint", path);
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    close(fd_);
+    if (busy) throw CheckpointError("the checkpoint '" + checkpoint_path + "' is in use by another run");
+    throw system_error("cannot lock the checkpoint", path);
+  }
+}
+
+CheckpointLock::~CheckpointLock() { close(fd_); }
 
 void write_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
   const json payload = to_json(checkpoint);

@@ -48,6 +48,19 @@ class CheckpointError : public std::runtime_error {
 // just before it replaces the checkpoint (tests stop the program there).
 extern std::function<void(const std::string& temporary)> checkpoint_test_hook;
 
+// Holds "<checkpoint>.lock" locked while a run uses the checkpoint, so that a second
+// run on the same checkpoint is refused instead of overwriting it.
+class CheckpointLock {
+ public:
+  explicit CheckpointLock(const std::string& checkpoint_path);  // raises CheckpointError
+  ~CheckpointLock();
+  CheckpointLock(const CheckpointLock&) = delete;
+  CheckpointLock& operator=(const CheckpointLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Writes the checkpoint to path atomically: a crash leaves either the old file or
 // the new one, never a part. Failures raise CheckpointError.
 void write_checkpoint(const std::string& path, const Checkpoint& checkpoint);

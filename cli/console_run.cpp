@@ -92,7 +92,7 @@ Ending ending_of(const ConsoleFrontEnd& front_end, const SearchProgress& progres
 
 }  // namespace
 
-int run_console_search(const std::string& program, Options options) {
+int run_console_search(const std::string& program, Options options, WindowExecutor* executor) {
   auto note = [&](const std::string& text) {
     if (!options.quiet) std::fprintf(stderr, "%s: note: %s\n", program.c_str(), text.c_str());
   };
@@ -100,12 +100,16 @@ int run_console_search(const std::string& program, Options options) {
   // The run continues a checkpoint's, with its arguments; one given again must agree.
   Checkpoint state;
   const bool resumed = !options.resume.empty();
+  std::vector<std::unique_ptr<CheckpointLock>> locks;
+  try {
+    if (resumed) locks.push_back(std::make_unique<CheckpointLock>(options.resume));
+    if (!options.checkpoint.empty() && options.checkpoint != options.resume)
+      locks.push_back(std::make_unique<CheckpointLock>(options.checkpoint));
+    if (resumed) state = read_checkpoint(options.resume);
+  } catch (const CheckpointError& e) {
+    return refuse(program, e.what());
+  }
   if (resumed) {
-    try {
-      state = read_checkpoint(options.resume);
-    } catch (const CheckpointError& e) {
-      return refuse(program, e.what());
-    }
     const Checkpoint given = arguments_of(options);
     const auto recorded = recorded_arguments(state);
     const auto wanted = recorded_arguments(given);
@@ -191,6 +195,7 @@ int run_console_search(const std::string& program, Options options) {
   ConsoleFrontEnd front_end(program, options, state, results.get());
   QuadrupletSearch search(front_end);
   search.set_threads(options.threads);
+  search.set_executor(executor);
   search.set_window_limit(options.max_windows);
   search.set_resume(state.next_window, static_cast<int32_t>(state.finds.size()), state.seconds);
   front_end.run_started = [&search] { set_stop_target(&search); };

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "cli/options.h"
+#include "search/window_executor.h"
 
 constexpr int EXIT_FOUND = 0;
 constexpr int EXIT_WINDOW_LIMIT = 1;
 constexpr int EXIT_ERROR = 2;
 
 // Runs the search of `options` for `program` ("norvane-cli"), stopped by the stop
-// signals (cli/stop_signals.h). Returns the exit status: 0 found, 1 window limit,
+// signals (cli/stop_signals.h); with an executor, its windows are searched through
+// it (norvane-mpi's coordinator). Returns the exit status: 0 found, 1 window limit,
 // 2 error, 128 + the number of the signal that stopped it.
-int run_console_search(const std::string& program, Options options);
+int run_console_search(const std::string& program, Options options, WindowExecutor* executor = nullptr);

@@ -1,6 +1,7 @@
 #include "cli/results_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,16 @@ namespace {
 
 std::runtime_error file_error(const std::string& what, const std::string& path) {
   return std::runtime_error(what + " '" + path + "': " + std::strerror(errno));
+}
+
+// Locks the open file for this run alone: two runs appending to one file would
+// interleave their finds.
+void lock_for_this_run(int fd, const std::string& path) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    if (errno == EWOULDBLOCK) throw std::runtime_error("the results file '" + path + "' is in use by another run");
+    throw file_error("cannot lock the results file", path);
+  }
 }
 
 // Hashes the first `size` bytes of the open file (all of it when size is -1);
@@ -46,6 +57,7 @@ uint64_t fnv1a(const void* data, size_t size, uint64_t hash) {
 ResultsFile::ResultsFile(const std::string& path) : path_(path), hash_(fnv1a(nullptr, 0)) {
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) throw file_error("cannot open the results file", path);
+  lock_for_this_run(fd_, path);
   try {
     size_ = hash_prefix(fd_, path, -1, hash_);
   } catch (...) {
@@ -57,6 +69,7 @@ ResultsFile::ResultsFile(const std::string& path) : path_(path), hash_(fnv1a(nul
 ResultsFile::ResultsFile(const std::string& path, uint64_t size, uint64_t hash) : path_(path), hash_(fnv1a(nullptr, 0)) {
   fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   if (fd_ < 0) throw file_error("cannot open the results file", path);
+  lock_for_this_run(fd_, path);
   try {
     size_ = hash_prefix(fd_, path, static_cast<int64_t>(size), hash_);
     if (size_ != size)

@@ -120,10 +120,9 @@ constexpr uint32_t FAR_SLOTS = 128;
 static_assert((SEGMENT_STEPS + 4LL * (FAR_PRIME / 10 + 1)) / SEGMENT_STEPS < NEAR_SLOTS);
 static_assert((SCAN_STEPS + 4LL * (LARGEST_TABLE_PRIME / 10 + 1)) / SCAN_STEPS < FAR_SLOTS);
 
-// Windows up to this are placed with a floating-point quotient: window * 1,000,000
-// stays below 2^63, and for primes above 2^13 the quotient by one is off by at most 1.
+// Windows up to this are placed by one remainder per prime, of window * 1,000,000
+// (below 2^63); windows beyond by the table's general rule.
 constexpr int64_t FAST_PLACE_WINDOWS = INT64_MAX / SIEVE_WINDOW_SIZE;
-static_assert(NEAR_PRIME >= (1 << 13));
 
 // The entry's next mark, SPAN scan steps to a slot: how many slots further on it
 // lies, and the entry for it. Bits above the entry's are ignored and kept.
@@ -269,19 +268,14 @@ void ClassWindowSieve::place_afresh(int64_t window) {
   // reads, filed under the segment or window that holds it.
   const bool fast = window >= 0 && window <= FAST_PLACE_WINDOWS;
   const int64_t shift = fast ? window * SIEVE_WINDOW_SIZE : 0;
-  const double shift_estimate = static_cast<double>(shift);
   for (size_t i = near_begin_; i < size; ++i) {
     const int32_t p = table[i].prime;
     int32_t offset = table[i].offset;
     if (!fast) {
       offset = offset_in_window(table[i], window);
     } else if (shift != 0) {
-      // r := shift mod p from a quotient estimate that is off by at most 1.
-      const int64_t q = static_cast<int64_t>(shift_estimate / p);
-      int64_t r = shift - q * p;
-      r += r < 0 ? p : 0;
-      r -= r >= p ? p : 0;
-      offset -= 1 + static_cast<int32_t>(r);
+      const int32_t r = static_cast<int32_t>(shift % p);
+      offset -= 1 + r;
       offset += offset < 0 ? p + 1 : 1;
     }
     // The first position read from the offset on, in scan steps and class.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,33 @@ std::string slurp_and_remove(const std::string& path) {
   return text;
 }
 
+// Parent and state of a process from /proc; false when it is gone.
+bool process_status(pid_t pid, pid_t& parent, char& state) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream rest(text.substr(close + 2));
+  rest >> state >> parent;
+  return true;
+}
+
+std::vector<pid_t> descendants(pid_t root) {
+  std::vector<pid_t> found = {root};
+  for (size_t i = 0; i < found.size(); ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      pid_t parent = 0;
+      char state = 0;
+      const pid_t pid = static_cast<pid_t>(std::stol(name));
+      if (process_status(pid, parent, state) && parent == found[i]) found.push_back(pid);
+    }
+  }
+  return found;
+}
+
 bool is_closing_line(const std::string& line) {
   return line.starts_with("norvane-cli: ") && line.find(" windows, ") != std::string::npos &&
          !line.starts_with("norvane-cli: note: ");
@@ -26,18 +54,25 @@ bool is_closing_line(const std::string& line) {
 
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during, int terminal,
                 const std::vector<std::string>& environment) {
+  return run_program(NORVANE_CLI_PATH, args, during, terminal, environment);
+}
+
+Outcome run_program(const std::string& program_path, const std::vector<std::string>& args,
+                    const std::function<void(pid_t)>& during, int terminal,
+                    const std::vector<std::string>& environment, bool own_group) {
   char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
   char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
   const int out_fd = mkstemp(out_path);
   const int err_fd = mkstemp(err_path);
   std::vector<char*> argv;
-  std::string program = NORVANE_CLI_PATH;
+  std::string program = program_path;
   argv.push_back(program.data());
   std::vector<std::string> copies = args;
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    if (own_group) setpgid(0, 0);
     dup2(out_fd, STDOUT_FILENO);
     dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
     const int null_fd = open("/dev/null", O_RDONLY);
@@ -60,6 +95,16 @@ Outcome run_cli(const std::vector<std::string>& args, const std::function<void(p
   o.out = slurp_and_remove(out_path);
   o.err = slurp_and_remove(err_path);
   return o;
+}
+
+void kill_process_tree(pid_t pid) {
+  const std::vector<pid_t> tree = descendants(pid);
+  for (pid_t p : tree) kill(p, SIGKILL);
+  for (pid_t p : tree) {
+    pid_t parent = 0;
+    char state = 0;
+    while (process_status(p, parent, state) && state != 'Z') usleep(1000);
+  }
 }
 
 std::vector<std::string> split_lines(const std::string& text) {

@@ -21,6 +21,15 @@ struct Outcome {
 // settings for the program.
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
                 int terminal = -1, const std::vector<std::string>& environment = {});
+// The same for any program; with own_group, the program leads a process group of
+// its own (so that kill(-pid, ..) reaches everything it starts).
+Outcome run_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::function<void(pid_t)>& during = {}, int terminal = -1,
+                    const std::vector<std::string>& environment = {}, bool own_group = false);
+
+// Kills pid and every process below it with SIGKILL (MPI ranks lead process groups
+// of their own, so a group kill misses them), then waits until none runs any more.
+void kill_process_tree(pid_t pid);
 
 std::vector<std::string> split_lines(const std::string& text);
 std::string read_file(const std::string& path);

@@ -328,3 +328,34 @@ TEST(LongRun, ClosingLineNamesTheStartThatContinues) {
   EXPECT_EQ(both, finds(four));
   EXPECT_GT(finds(four).size(), 20u);
 }
+
+// A second run on the checkpoint or the results file of a run that is still going
+// is refused: two runs writing one file would interleave their finds.
+TEST(LongRun, SecondRunOnTheSameFilesIsRefused) {
+  ScratchDirectory dir;
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  Outcome second_on_checkpoint;
+  Outcome second_on_results;
+  const Outcome first = run_cli(
+      joined(SPREAD_SEARCH, {"-o", results, "--checkpoint", checkpoint}),
+      [&](pid_t pid) {
+        for (int i = 0; i < 5000 && access(checkpoint.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(1ms);
+        second_on_checkpoint = run_cli({"--resume", checkpoint});
+        second_on_results = run_cli(joined(SPREAD_SEARCH, {"-o", results}));
+        kill(pid, SIGINT);
+      },
+      -1, {SLOW_WINDOWS});
+  EXPECT_EQ(second_on_checkpoint.status, 2);
+  EXPECT_NE(second_on_checkpoint.err.find("the checkpoint '" + checkpoint + "' is in use by another run"),
+            std::string::npos)
+      << second_on_checkpoint.err;
+  EXPECT_EQ(second_on_results.status, 2);
+  EXPECT_NE(second_on_results.err.find("the results file '" + results + "' is in use by another run"),
+            std::string::npos)
+      << second_on_results.err;
+  EXPECT_EQ(first.status, 130) << first.err;
+  const Outcome resumed = run_cli({"--resume", checkpoint});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(run_cli(SPREAD_SEARCH).out));
+}

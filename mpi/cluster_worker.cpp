@@ -1,0 +1,109 @@
+#include "mpi/cluster_worker.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "mp/mp_number.h"
+#include "mpi/messages.h"
+#include "search/prime_table.h"
+#include "search/run_origin.h"
+#include "search/search_tuning.h"
+#include "search/window_engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The run this worker was set up for.
+struct WorkerRun {
+  PrimeTable table;
+  mp_number origin;
+  DivisorRange divisors;
+  int threads = 1;
+  bool ready = false;  // the table is built
+};
+
+// Searches one chunk, reporting at least every WORKER_REPORT_SECONDS; a STOP that
+// arrives meanwhile ends it. Returns whether the chunk was stopped.
+bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
+  std::atomic<bool> stop{false};
+  WindowEngine engine(setup.table, setup.origin, setup.threads);
+  nlohmann::json finds = nlohmann::json::array();
+  int64_t reported_to = first;
+  int64_t finished_to = first;
+  Clock::time_point last_report = Clock::now();
+  auto report = [&](bool done) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - last_report).count();
+    send_message(0, Tag::report,
+                 {{"from", reported_to},
+                  {"to", finished_to},
+                  {"finds", finds},
+                  {"counts", to_json(engine.counts())},
+                  {"seconds", seconds},
+                  {"done", done}});
+    finds = nlohmann::json::array();
+    reported_to = finished_to;
+    last_report = Clock::now();
+  };
+  WindowHandlers handlers;
+  handlers.find = [&](const FoundQuadruplet& quadruplet) {
+    finds.push_back(to_json(quadruplet));
+    return true;
+  };
+  handlers.window_finished = [&](int64_t window) {
+    finished_to = window + 1;
+    return true;
+  };
+  handlers.pump = [&] {
+    if (message_waiting(0, Tag::stop)) stop = true;
+    if (Clock::now() - last_report >= std::chrono::duration<double>(WORKER_REPORT_SECONDS)) report(false);
+  };
+  WindowRun run;
+  run.divisors = setup.divisors;
+  run.first_window = first;
+  run.end_window = first + count;
+  engine.search(run, stop, handlers);
+  if (!stop) report(true);
+  return stop;
+}
+
+}  // namespace
+
+void serve_coordinator(int default_threads) {
+  std::unique_ptr<WorkerRun> setup;
+  for (;;) {
+    const Message message = wait_message(0);
+    try {
+      switch (message.tag) {
+        case Tag::setup: {
+          setup = std::make_unique<WorkerRun>();
+          const int threads = message.body.at("threads").get<int>();
+          setup->threads = threads > 0 ? threads : default_threads;
+          setup->divisors.min_divisor = message.body.at("min_divisor").get<int32_t>();
+          setup->divisors.max_divisor = message.body.at("max_divisor").get<int32_t>();
+          read_run_origin(message.body.at("start").get<std::string>(), setup->origin);
+          setup->ready = setup->table.build_prime_table(setup->origin, setup->threads,
+                                                        [] { return !message_waiting(0, Tag::stop); });
+          break;
+        }
+        case Tag::chunk:
+          if (setup && setup->ready)
+            search_chunk(*setup, message.body.at("first").get<int64_t>(), message.body.at("count").get<int64_t>());
+          break;
+        case Tag::stop:
+          send_message(0, Tag::stopped);
+          break;
+        case Tag::quit:
+          return;
+        default:
+          break;
+      }
+    } catch (const std::exception& e) {
+      // The run failed here: the coordinator ends it and stops every worker; this
+      // one waits for its STOP like the others.
+      if (setup) setup->ready = false;
+      send_message(0, Tag::error, {{"message", e.what()}});
+    }
+  }
+}

@@ -1,0 +1,51 @@
+// The bookkeeping of a coordinator whose workers are other processes: it hands out
+// chunks of consecutive windows in ascending order, sized from the measured rate,
+// takes the workers' reports (the windows of a chunk finished so far, with their
+// finds) in any order, and hands the finds on strictly in ascending order. Pure
+// logic, without messages or a clock of its own, so that a simulation can drive
+// it exactly as the cluster coordinator does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search/ordered_finds.h"
+
+class ChunkScheduler {
+ public:
+  struct Chunk {
+    int64_t first = 0;
+    int64_t count = 0;  // 0: the windows have run out
+  };
+
+  // Windows first_window, first_window + 1, .. (below end_window when it is above 0).
+  ChunkScheduler(int64_t first_window, int64_t end_window);
+
+  // The next chunk for a worker, `now` seconds into the run: chunks grow with the
+  // run (a small share of the time it has taken, within bounds), so that a short
+  // run is shared out evenly and a long one sends few messages.
+  Chunk next_chunk(double now);
+
+  // A worker's report: windows from .. to - 1 of one of its chunks are finished
+  // (continuing its earlier reports on that chunk), and these are its finds since
+  // its last report, in ascending order (the last may lie in window `to`, which is
+  // not finished yet); `seconds` is the time the worker spent on those windows.
+  void report(int64_t from, int64_t to, std::vector<FoundQuadruplet> finds, double seconds);
+
+  // The next find or finished window in ascending order, if one is ready.
+  bool next(OrderedFinds::Event& event) { return order_.next(event); }
+  // The lowest window not yet finished in order.
+  int64_t next_window() const { return order_.next_window(); }
+  // Every window has been handed out (a run with an end only).
+  bool windows_exhausted() const { return end_window_ > 0 && next_chunk_ >= end_window_; }
+  // The measured time of one window on one worker, 0 before the first report.
+  double seconds_per_window() const { return seconds_per_window_; }
+
+ private:
+  OrderedFinds order_;
+  int64_t next_chunk_;
+  int64_t end_window_;
+  double busy_seconds_ = 0;
+  int64_t windows_reported_ = 0;
+  double seconds_per_window_ = 0;
+};

@@ -1,0 +1,133 @@
+// norvane-mpi under real mpirun: the same output as norvane-cli for every number
+// of ranks, also with workers slowed down at random; bad input; a job killed as a
+// whole or stopped by SIGTERM and resumed with another number of ranks.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/cli/cli_support.h"
+
+#ifdef NORVANE_MPI_PATH
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Open MPI refuses to run as root without these.
+const std::vector<std::string> MPI_ENVIRONMENT = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
+
+std::vector<std::string> mpirun_args(int ranks, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"--oversubscribe", "-np", std::to_string(ranks), NORVANE_MPI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+Outcome run_mpi(int ranks, const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
+                std::vector<std::string> environment = {}) {
+  environment.insert(environment.end(), MPI_ENVIRONMENT.begin(), MPI_ENVIRONMENT.end());
+  return run_program(MPIRUN_PATH, mpirun_args(ranks, args), during, -1, environment, true);
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The cases of the thread engine's tests.
+const std::vector<std::vector<std::string>> CASES = {
+    {},                                                                                // the default search
+    {"--start", std::string(199, '1') + "0", "--count", "2", "--max-windows", "4"},  // 200 digits, limited
+    {"--start", "0999183000", "--count", "100", "--max-windows", "2"},                // a find on the border
+    {"--start", "1000000000", "--count", "3"},
+    {"--start", "1000000000", "--count", "100"},
+    {"--start", "0999000000"},  // the first find in the second window
+};
+
+}  // namespace
+
+TEST(Mpi, EveryNumberOfRanksGivesTheOutputOfNorvaneCli) {
+  for (const std::vector<std::string>& args : CASES) {
+    std::string name;
+    for (const std::string& a : args) name += a.substr(0, 24) + " ";
+    SCOPED_TRACE(name);
+    const Outcome cli = run_cli(args);
+    for (int ranks : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::to_string(ranks) + " ranks");
+      const Outcome mpi = run_mpi(ranks, joined(args, {"--threads", "1"}));
+      EXPECT_EQ(without_time_line(mpi.out), without_time_line(cli.out));
+      EXPECT_EQ(mpi.status, cli.status) << mpi.err;
+    }
+  }
+}
+
+// Workers that take random breaks report out of order; the output stays in order.
+TEST(Mpi, SlowedWorkersStillGiveOrderedOutput) {
+  const std::vector<std::string> args = {"--start", "1000000000", "--count", "100"};
+  const Outcome cli = run_cli(args);
+  const Outcome mpi = run_mpi(4, joined(args, {"--threads", "2"}), {}, {"NORVANE_TEST_WORKER_DELAY_US=30000"});
+  EXPECT_EQ(without_time_line(mpi.out), without_time_line(cli.out));
+  EXPECT_EQ(mpi.status, 0) << mpi.err;
+}
+
+// Bad input: every rank ends, rank 0 with status 2 and the message, nothing on
+// standard output; help is printed once.
+TEST(Mpi, BadInputEndsEveryRank) {
+  for (int ranks : {1, 3}) {
+    SCOPED_TRACE(std::to_string(ranks) + " ranks");
+    const Outcome bad = run_mpi(ranks, {"--max-divisor", "abc"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_TRUE(bad.err.starts_with("norvane-mpi: --max-divisor: 'abc' is not a valid integer value\n"
+                                    "Try 'norvane-mpi --help' for more information.\n"))
+        << bad.err;
+    const Outcome unknown = run_mpi(ranks, {"--frobnicate"});
+    EXPECT_EQ(unknown.status, 2);
+    const Outcome help = run_mpi(ranks, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: norvane-mpi"), std::string::npos);
+    EXPECT_EQ(help.out.find("Usage: norvane-mpi"), help.out.rfind("Usage: norvane-mpi"));
+  }
+}
+
+// The whole job killed with SIGKILL, then stopped by SIGTERM, each time resumed
+// with another number of ranks: the results file holds norvane-cli's output.
+TEST(Mpi, KilledJobResumesWithAnotherNumberOfRanks) {
+  const std::vector<std::string> search = {"--start", std::string(60, '1') + "0", "--count", "20"};
+  const Outcome cli = run_cli(search);
+  ScratchDirectory dir;
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const std::vector<std::string> slow = {"NORVANE_TEST_WORKER_DELAY_US=20000"};
+
+  const Outcome killed = run_mpi(
+      3, joined(search, {"--threads", "1", "-o", results, "--checkpoint", checkpoint, "--checkpoint-interval", "0.2"}),
+      [](pid_t pid) {
+        std::this_thread::sleep_for(1500ms);
+        kill_process_tree(pid);  // mpirun and every rank
+      },
+      slow);
+  EXPECT_EQ(killed.signal, SIGKILL);
+  ASSERT_EQ(access(checkpoint.c_str(), F_OK), 0) << killed.err;
+
+  const Outcome terminated = run_mpi(
+      2, {"--resume", checkpoint, "--threads", "1"},
+      [](pid_t pid) {
+        std::this_thread::sleep_for(1500ms);
+        kill(pid, SIGTERM);  // mpirun passes it on to the ranks
+      },
+      slow);
+  EXPECT_NE(terminated.err.find("norvane-mpi: terminated (SIGTERM): "), std::string::npos) << terminated.err;
+
+  const Outcome resumed = run_mpi(4, {"--resume", checkpoint, "--threads", "1"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(cli.out));
+}
+
+#else
+
+TEST(Mpi, NotBuilt) { GTEST_SKIP() << "norvane-mpi is not built (no MPI found)"; }
+
+#endif
