@@ -186,8 +186,9 @@ TEST(ClassWindowSieve, PlacedAtAnyWindowMatchesThePlainPass) {
       1000000,
       two31 + 5,
       two31 + 7 + 7,                      // carried across ring slots of both bucket kinds
-      int64_t{1} << 50,
-      (int64_t{1} << 62) + 3,             // beyond the fast placement's range
+      9123456789013,                      // the origin moved by almost 2^63
+      int64_t{1} << 50,                   // beyond the fast placement's range
+      (int64_t{1} << 62) + 3,
   };
   for (int64_t window : windows) {
     SCOPED_TRACE(window);
