@@ -27,6 +27,30 @@ std::string class_of(const MPXError& e) {
   return "another MPXError";
 }
 
+// mp_read_radix_astr, which knows where the string ends, against the reading of
+// the same characters through a pointer (mp_read_radix): the same value or the
+// same exception, and the same number kept.
+void check_string_read(const std::string& text, int radix) {
+  mp_number by_string(3), by_pointer(3);
+  std::string string_error = "none", pointer_error = "none";
+  try {
+    mp_read_radix_astr(by_string, text, static_cast<uint16_t>(radix));
+  } catch (const MPXError& e) {
+    string_error = e.what();
+  }
+  try {
+    mp_read_radix(by_pointer, text.c_str(), static_cast<uint16_t>(radix));
+  } catch (const MPXError& e) {
+    pointer_error = e.what();
+  }
+  const std::string context = "reading the string '" + text + "' radix " + std::to_string(radix);
+  if (string_error != pointer_error)
+    fail(context + ": raised '" + string_error + "', through a pointer '" + pointer_error + "'");
+  Mpz want;
+  to_mpz(by_pointer, want);
+  check_value(by_string, want, context);
+}
+
 // Reads text with the library; fails unless it matches the model's verdict.
 // Returns true when the text was accepted, with the value in a.
 bool read_and_compare(mp_int& a, const std::string& text, int radix, bool sign_allowed,
@@ -151,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int32_t cutoffs[] = {mp_read_dc_cutoff, 1, 3, INT32_MAX};
   Setting<int32_t> cutoff(mp_read_dc_cutoff, cutoffs[(flags >> 5) & 3]);
+  check_string_read(text, radix);
   mp_number a;
   if (!read_and_compare(a, text, radix, sign_allowed, stopset)) return 0;
   mp_uppercase = upper;
