@@ -1,0 +1,216 @@
+// The cluster coordinator at scale, in simulation: the real coordinator logic
+// (ChunkScheduler, with each report carried as the JSON message the workers send)
+// drives 10, 100 and 1,000 simulated workers whose windows take times drawn from
+// the window times of a real search measured at the start (the 200-digit search on
+// one thread). No arithmetic is done for the workers; the coordinator's own work is
+// timed for real and occupies it, so that a coordinator that cannot keep up delays
+// the chunks it hands out.
+//
+// Counters: busy (share of the run the coordinator spent on messages), delay_mean
+// and delay_max (seconds from a worker's report of a find to the find being written
+// in order), wasted (windows searched past the last one the run needed, as a share
+// of the run's windows), workers_kept_busy (how many workers of this kind one
+// coordinator could serve at full load: the workers divided by the busy share).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/chunk_scheduler.h"
+#include "search/quadruplet_search.h"
+#include "search/search_tuning.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Window times of a real search: the 200-digit start on one thread.
+class WindowTimer : public SearchFrontEnd {
+ public:
+  std::vector<double> seconds;
+
+  std::string start_text() const override { return std::string(199, '1') + "0"; }
+  void set_start_text(const std::string&) override {}
+  std::string max_divisor_text() const override { return "10000"; }
+  std::string min_divisor_text() const override { return "3"; }
+  int32_t wanted_count() const override { return 100; }
+  void set_button_caption(const std::string&) override {}
+  std::string time_caption() const override { return ""; }
+  void set_time_caption(const std::string&) override {}
+  void append_line(const std::string&) override {}
+  void process_events() override {}
+  void show_error(const std::string&) override {}
+  int64_t counter_frequency() const override { return 1000000000; }
+  int64_t counter() const override { return Clock::now().time_since_epoch().count(); }
+  std::string decimal_separator() const override { return "."; }
+  void window_finished(const SearchProgress&) override {
+    const Clock::time_point now = Clock::now();
+    if (last_ != Clock::time_point{}) seconds.push_back(std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+
+ private:
+  Clock::time_point last_{};
+};
+
+const std::vector<double>& measured_window_seconds() {
+  static const std::vector<double> seconds = [] {
+    WindowTimer timer;
+    QuadrupletSearch search(timer);
+    search.set_window_limit(200);
+    search.Button1Click();
+    return timer.seconds;
+  }();
+  return seconds;
+}
+
+// One simulated worker: the chunk it searches and where it is in it.
+struct Worker {
+  int64_t chunk_end = 0;
+  int64_t reported_to = 0;     // first window not reported yet
+  int64_t next_window = 0;     // first window not searched yet
+  double clock = 0;            // simulated time the worker has reached
+  double segment_start = 0;    // when the work of its next report began
+  std::vector<double> ends;    // when each window of that work ends
+};
+
+struct Arrival {
+  double time;
+  int worker;
+  bool operator>(const Arrival& other) const { return time > other.time; }
+};
+
+void BM_coordinator(benchmark::State& state) {
+  const int workers = static_cast<int>(state.range(0));
+  const std::vector<double>& samples = measured_window_seconds();
+  double mean_window = 0;
+  for (double s : samples) mean_window += s;
+  mean_window /= static_cast<double>(samples.size());
+  // A run of about a minute of the cluster's time: the find that ends it lies in
+  // its last window, and every hundredth window holds a find.
+  const int64_t run_windows = static_cast<int64_t>(60.0 * workers / mean_window);
+  const int32_t wanted = static_cast<int32_t>(run_windows / 100);
+
+  double busy = 0, delay_sum = 0, delay_max = 0, run_seconds = 0;
+  int64_t searched = 0, delays = 0;
+  for (auto _ : state) {
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<size_t> pick(0, samples.size() - 1);
+    ChunkScheduler scheduler(0, 0);
+    std::vector<Worker> pool(static_cast<size_t>(workers));
+    std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> arrivals;
+    double coordinator_free = 0;
+    busy = delay_sum = delay_max = 0;
+    searched = delays = 0;
+    int32_t found = 0;
+    std::vector<double> reported_at;  // per find in order: when its report arrived
+
+    // A worker searches until its next report is due (its chunk's end, or
+    // WORKER_REPORT_SECONDS of work) and sends it.
+    auto work_until_report = [&](int w) {
+      Worker& worker = pool[static_cast<size_t>(w)];
+      worker.segment_start = worker.clock;
+      worker.ends.clear();
+      while (worker.next_window < worker.chunk_end && worker.clock - worker.segment_start < WORKER_REPORT_SECONDS) {
+        worker.clock += samples[pick(random)];
+        worker.ends.push_back(worker.clock);
+        ++worker.next_window;
+      }
+      arrivals.push({worker.clock, w});
+    };
+    auto hand_out = [&](int w, double now) {
+      const ChunkScheduler::Chunk chunk = scheduler.next_chunk(now);
+      Worker& worker = pool[static_cast<size_t>(w)];
+      worker.reported_to = worker.next_window = chunk.first;
+      worker.chunk_end = chunk.first + chunk.count;
+      worker.clock = now;
+      work_until_report(w);
+    };
+    for (int w = 0; w < workers; ++w) hand_out(w, 0);
+
+    bool over = false;
+    while (!over && !arrivals.empty()) {
+      const Arrival arrival = arrivals.top();
+      arrivals.pop();
+      Worker& worker = pool[static_cast<size_t>(arrival.worker)];
+      searched += static_cast<int64_t>(worker.ends.size());
+      const double now = std::max(arrival.time, coordinator_free);
+      const Clock::time_point start = Clock::now();
+      // The report as the worker sends it, finds included, and as rank 0 reads it.
+      nlohmann::json finds = nlohmann::json::array();
+      for (int64_t window = worker.reported_to; window < worker.next_window; ++window) {
+        if (window % 100 != 99) continue;
+        nlohmann::json members = nlohmann::json::array();
+        for (int m = 0; m < 4; ++m) members.push_back({std::string(200, '1'), 43, std::string(198, '7')});
+        finds.push_back({{"window", window}, {"members", members}});
+      }
+      const bool done = worker.next_window >= worker.chunk_end;
+      const std::string text = nlohmann::json{{"from", worker.reported_to},
+                                              {"to", worker.next_window},
+                                              {"finds", finds},
+                                              {"counts", {0, 0, 0, 0}},
+                                              {"seconds", arrival.time - worker.segment_start},
+                                              {"done", done}}
+                                   .dump();
+      const nlohmann::json body = nlohmann::json::parse(text);
+      std::vector<FoundQuadruplet> quadruplets;
+      for (const nlohmann::json& find : body["finds"]) {
+        FoundQuadruplet q;
+        q.window = find["window"].get<int64_t>();
+        quadruplets.push_back(q);
+        reported_at.push_back(arrival.time);
+      }
+      scheduler.report(body["from"].get<int64_t>(), body["to"].get<int64_t>(), std::move(quadruplets),
+                       body["seconds"].get<double>());
+      OrderedFinds::Event event;
+      while (!over && scheduler.next(event)) {
+        if (event.kind != OrderedFinds::Event::Kind::find) continue;
+        ++found;
+        over = found >= wanted;
+      }
+      const double cost = std::chrono::duration<double>(Clock::now() - start).count();
+      busy += cost;
+      coordinator_free = now + cost;
+      // Finds written by this report: their delay since their own report.
+      while (delays < found) {
+        const double delay = coordinator_free - reported_at[static_cast<size_t>(delays)];
+        delay_sum += delay;
+        delay_max = std::max(delay_max, delay);
+        ++delays;
+      }
+      worker.reported_to = worker.next_window;
+      if (over) break;
+      if (done)
+        hand_out(arrival.worker, coordinator_free);
+      else
+        work_until_report(arrival.worker);
+    }
+    run_seconds = coordinator_free;
+    // Work in flight when the run ended: the windows its workers had finished by then.
+    while (!arrivals.empty()) {
+      const Worker& worker = pool[static_cast<size_t>(arrivals.top().worker)];
+      arrivals.pop();
+      for (double end : worker.ends) searched += end <= run_seconds ? 1 : 0;
+    }
+  }
+  const double needed = static_cast<double>(wanted) * 100;
+  state.counters["workers"] = workers;
+  state.counters["run_s"] = run_seconds;
+  state.counters["busy"] = busy / run_seconds;
+  state.counters["delay_mean_s"] = delay_sum / static_cast<double>(std::max<int64_t>(delays, 1));
+  state.counters["delay_max_s"] = delay_max;
+  state.counters["wasted"] = (static_cast<double>(searched) - needed) / needed;
+  state.counters["workers_kept_busy"] = workers / (busy / run_seconds);
+  state.counters["window_ms"] = mean_window * 1000;
+}
+
+}  // namespace
+
+BENCHMARK(BM_coordinator)->Name("coordinator/simulated_workers")->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
