@@ -7,8 +7,8 @@
 // quadruplet, 54 windows): prime generation, the residues of the table and the
 // member tests of all 54 windows (small-factor searches and Fermat tests of the
 // candidates that the plain search tests, in its order); one sieve window is
-// measured by bench/sieve.cpp. The search
-// from a 200-digit start (199 ones and 0, two quadruplets) is the long row.
+// measured by bench/sieve.cpp. The search from a 200-digit start (199 ones and 0,
+// two quadruplets) is the long row; two windows from a 1000-digit start the last.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -56,9 +56,9 @@ class QuietFrontEnd : public SearchFrontEnd {
   std::string caption_;
 };
 
-// The plain GMP search: the first `wanted` quadruplets from origin; the number
-// of windows it took.
-int64_t reference_search(const std::string& origin, int wanted) {
+// The plain GMP search: the first `wanted` quadruplets from origin, in at most
+// max_windows windows; the number of windows it entered.
+int64_t reference_search(const std::string& origin, int wanted, int64_t max_windows = INT64_MAX) {
   const std::vector<uint32_t> primes = reference::table_primes();
   mpz_t o, n;
   mpz_init_set_str(o, origin.c_str(), 10);
@@ -66,7 +66,7 @@ int64_t reference_search(const std::string& origin, int wanted) {
   reference::WindowCounter counter(o, primes);
   int found = 0;
   int64_t windows = 0;
-  while (found < wanted) {
+  while (found < wanted && windows < max_windows) {
     counter.next_window();
     ++windows;
     for (int32_t p = 1; p <= 999991 && found < wanted; p += 10) {
@@ -80,25 +80,31 @@ int64_t reference_search(const std::string& origin, int wanted) {
   return windows;
 }
 
-void whole_search(benchmark::State& st, const std::string& start, int wanted) {
+// The search on one thread beside the plain GMP search, until `wanted` quadruplets
+// are found or max_windows windows are searched.
+void whole_search(benchmark::State& st, const std::string& start, int wanted, int64_t max_windows = 0) {
   QuietFrontEnd front_end(start, wanted);
   QuadrupletSearch search(front_end);
+  search.set_window_limit(max_windows);
   int64_t windows = 0;
   run_with_gmp_ratio(
       st,
       [&] {
         front_end.lines.clear();
         search.Button1Click();
-        if (static_cast<int>(front_end.lines.size()) != (wanted > 1 ? 5 : 4) * wanted + 2)
+        if (max_windows == 0 && static_cast<int>(front_end.lines.size()) != (wanted > 1 ? 5 : 4) * wanted + 2)
           st.SkipWithError(("wrong number of lines: " + std::to_string(front_end.lines.size())).c_str());
       },
-      [&] { windows = reference_search(start, wanted); });
-  if (windows != search.progress().windows) st.SkipWithError("window counts differ");
+      [&] { windows = reference_search(start, wanted, max_windows > 0 ? max_windows : INT64_MAX); });
+  // The window of the last find is entered but not finished.
+  if (windows != search.progress().windows + (max_windows > 0 ? 0 : 1)) st.SkipWithError("window counts differ");
   st.counters["windows"] = static_cast<double>(windows);
 }
 
 void BM_default_norvane(benchmark::State& st) { whole_search(st, DEFAULT_START, 1); }
 void BM_long_norvane(benchmark::State& st) { whole_search(st, LONG_START, 2); }
+// A 1000-digit start: two windows, nearly all of it Fermat tests of 3300-bit numbers.
+void BM_1000_digits_norvane(benchmark::State& st) { whole_search(st, std::string(999, '1') + "0", 100, 2); }
 
 // ---- Stages of the default search.
 
@@ -292,5 +298,6 @@ BENCHMARK(BM_small_factor_norvane)->Name("search/small_factor/norvane")->Unit(be
 BENCHMARK(BM_fermat_norvane)->Name("search/fermat/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_long_norvane)->Name("search/fermat_660_bits/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_long_norvane)->Name("search/long/norvane")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_1000_digits_norvane)->Name("search/1000_digits_2_windows/norvane")->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();
