@@ -1,12 +1,14 @@
 // Sub-quadratic products and squares: Karatsuba (two pieces, three sub-products) and
-// Toom-3 (three pieces, five sub-products at 0, 1, -1, 2 and infinity), and the
-// chunked product of unbalanced operands.
+// Toom-3 (three pieces, five sub-products at 0, 1, -1, 2 and infinity); and the
+// entry of every product that mp_mul and mp_sqr form on words (the chunked product
+// of unbalanced operands, the longer school-book products, the transform product).
 //
 // The numbers are repacked into 64-bit words once per call and the whole recursion
 // runs on words (mp/internal/words_mul.cpp), with the split structure of the digit
 // methods and the same cutoffs, measured in bits. One block of scratch serves every
-// level. The output is written only at the end, after the operands have been read,
-// so it may be one of the inputs.
+// level (the transform product takes a block of its own). The output is grown and
+// written only at the end, after the operands have been read, so it may be one of
+// the inputs, and a failed allocation leaves it as it was.
 #include <algorithm>
 
 #include "mp/internal/ntt.h"

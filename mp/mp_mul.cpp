@@ -1,5 +1,6 @@
-// Multiplication and squaring: the size dispatch, the chunked product of unbalanced
-// operands, the school-book product and square, and read-only digit views.
+// Multiplication and squaring: the size dispatch, the school-book product and square
+// on digits, and read-only digit views. The methods on 64-bit words that the
+// dispatch hands over to are reached through mp_mul_words / mp_sqr_words.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
