@@ -102,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fe.start = fields[0];
   fe.max_divisor = fields[1];
   fe.min_divisor = fields[2];
-  fe.max_windows = 1;
-  fe.windows = 0;
+  s.search.set_window_limit(1);
   fe.lines.clear();
   fe.errors.clear();
   fe.button_captions.clear();
