@@ -37,6 +37,7 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
   int32_t bn = mpw_words_for_digits(b.used);
   const int32_t rn = an + bn;
   const int32_t digits = a.used + b.used;
+  if (digits > MP_MAXDIGITS) mp_grow(c, digits);  // raises MPXMaxDigits before any work
   const bool recursive = method != mpw_method::ntt && method != mpw_method::basecase;
   mpw_buffer buffer(int64_t{rn} + rn + (recursive ? mpw_mul_scratch(an, bn) : 0));
   mp_word* const pa = buffer.get();
@@ -82,6 +83,7 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
   }
   int32_t n = mpw_words_for_digits(a.used);
   const int32_t digits = 2 * a.used;
+  if (digits > MP_MAXDIGITS) mp_grow(b, digits);  // raises MPXMaxDigits before any work
   const bool recursive = method != mpw_method::ntt && method != mpw_method::basecase;
   mpw_buffer buffer(int64_t{3} * n + (recursive ? mpw_mul_scratch(n, n) : 0));
   mp_word* const pa = buffer.get();

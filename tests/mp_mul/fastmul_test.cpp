@@ -224,3 +224,22 @@ TEST(FastMul, FailedScratchLeavesEveryNumberAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A product beyond MP_MAXDIGITS digits is refused before any work, output untouched.
+TEST(FastMul, ProductBeyondTheDigitLimitRaisesAtOnce) {
+  const int32_t half = MP_MAXDIGITS / 2;  // factors of half + 1 digits: one digit too many
+  mp_number a, c("-5");
+  mp_set_pow2(a, half * DIGIT_BIT);
+  ASSERT_EQ(a.v.used, half + 1);
+  const Snapshot sc(c);
+  EXPECT_TRUE(raises([&] { mp_mul(a, a, c); }, typeid(MPXMaxDigits), "mp_grow"));
+  EXPECT_TRUE(raises([&] { mp_sqr(a, c); }, typeid(MPXMaxDigits), "mp_grow"));
+  mp_number b;
+  mp_set_pow2(b, (half - 1) * DIGIT_BIT);  // half digits: the product needs MP_MAXDIGITS + 1
+  EXPECT_TRUE(raises([&] { mp_mul(a, b, c); }, typeid(MPXMaxDigits), "mp_grow"));
+  EXPECT_TRUE(unchanged(c, sc));
+}
+
+}  // namespace
