@@ -42,7 +42,7 @@ int32_t offset_block_entries(const mp_int& origin) {
 
 }  // namespace
 
-PrimeTable::PrimeTable() : entries_(PRIME_TABLE_ENTRIES) {}
+PrimeTable::PrimeTable() : entries_(new prime_table_entry[PRIME_TABLE_ENTRIES]) {}
 
 bool PrimeTable::build_prime_table(const mp_int& origin, int threads, const std::function<bool()>& poll) {
   used_ = 0;  // a build that fails leaves no usable table
@@ -63,14 +63,15 @@ bool PrimeTable::build_prime_table(const mp_int& origin, int threads, const std:
 
 // Entry 1 holds 3, entries 2.. the primes from 7 in increasing order. The range
 // 7..29,005,549 is cut into slices of equal width that the threads generate
-// independently; the slices are then laid end to end.
+// independently; then they lay the slices end to end, again a slice each.
 void PrimeTable::generate_primes(int threads) {
   constexpr int32_t FIRST = 7;
   constexpr int32_t END = LARGEST_TABLE_PRIME + 1;
   const int32_t slice_count = (END - FIRST + PRIME_SLICE_WIDTH - 1) / PRIME_SLICE_WIDTH;
+  const int team = std::min(threads, slice_count);
   std::vector<std::vector<int32_t>> slices(static_cast<size_t>(slice_count));
   std::atomic<int32_t> next_slice{0};
-  run_team(std::min(threads, slice_count), [&](int) {
+  run_team(team, [&](int) {
     for (int32_t s; (s = next_slice.fetch_add(1)) < slice_count;) {
       const int32_t lo = FIRST + s * PRIME_SLICE_WIDTH;
       const int32_t hi = std::min(lo + PRIME_SLICE_WIDTH, END);
@@ -80,13 +81,18 @@ void PrimeTable::generate_primes(int threads) {
     }
   });
 
+  std::vector<size_t> first_entry(static_cast<size_t>(slice_count) + 1, 1);
+  for (size_t s = 0; s < slices.size(); ++s) first_entry[s + 1] = first_entry[s] + slices[s].size();
+  if (first_entry.back() != static_cast<size_t>(USED_TABLE_ENTRIES))
+    mp_assertion_failed("1,799,998 primes from 7", "prime_table");
   entries_[0].prime = 3;
-  size_t i = 1;
-  for (const std::vector<int32_t>& primes : slices) {
-    if (i + primes.size() > static_cast<size_t>(USED_TABLE_ENTRIES)) break;
-    for (int32_t p : primes) entries_[i++].prime = p;
-  }
-  if (i != static_cast<size_t>(USED_TABLE_ENTRIES)) mp_assertion_failed("1,799,998 primes from 7", "prime_table");
+  next_slice = 0;
+  run_team(team, [&](int) {
+    for (int32_t s; (s = next_slice.fetch_add(1)) < slice_count;) {
+      prime_table_entry* entry = &entries_[first_entry[static_cast<size_t>(s)]];
+      for (int32_t p : slices[static_cast<size_t>(s)]) (entry++)->prime = p;
+    }
+  });
 }
 
 // offset := prime - origin mod prime, block by block. The calling thread polls
