@@ -18,6 +18,7 @@
 #include "bench/peer_operands.h"
 #include "search/class_window_sieve.h"
 #include "search/plain_window_sieve.h"
+#include "search/search_tuning.h"
 #include "tests/search/gmp_reference_search.h"
 
 namespace {
@@ -152,6 +153,11 @@ BENCHMARK(BM_class_tags)->Name("sieve/class/tags")->Unit(benchmark::kMillisecond
 BENCHMARK(BM_class_no_tags)->Name("sieve/class/no_tags")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_hits)->Name("sieve/class/find_hits")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_place_far)->Name("sieve/place/far")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_place_ahead)->Name("sieve/place/ahead")->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_place_ahead)
+    ->Name("sieve/place/ahead")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(CLASS_SIEVE_CARRY_WINDOWS)  // the furthest carried
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
