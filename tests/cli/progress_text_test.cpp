@@ -1,0 +1,51 @@
+// The estimate of the time to the wanted count and the texts of the progress line.
+#include <gtest/gtest.h>
+
+#include "cli/progress_text.h"
+
+namespace {
+
+RunTotals totals(int64_t tested, int64_t tests, int64_t passes, int32_t found, double seconds) {
+  RunTotals t;
+  t.windows = 100;
+  t.hits = tested * 3;
+  t.tested = tested;
+  t.fermat_tests = tests;
+  t.fermat_passes = passes;
+  t.found = found;
+  t.seconds = seconds;
+  return t;
+}
+
+}  // namespace
+
+TEST(Estimate, FromTheRatesAndThenTheFinds) {
+  // Nothing measured yet: no estimate.
+  EXPECT_LT(estimated_seconds_left(totals(0, 0, 0, 0, 0), 1), 0);
+  EXPECT_LT(estimated_seconds_left(totals(0, 0, 0, 0, 5), 1), 0);
+  // 100 candidates a second reach a Fermat test, half the tests pass: one find in
+  // 16 candidates, so about 0.16 s a find as long as nothing has been found.
+  const double model = estimated_seconds_left(totals(1000, 2000, 1000, 0, 10), 1);
+  EXPECT_NEAR(model, (10 + 0.16) / 1, 0.01) << "the model counts as one find in its own time";
+  EXPECT_NEAR(estimated_seconds_left(totals(1000, 2000, 1000, 0, 10), 3), 3 * model, 1e-9);
+  // Finds refine it: 50 finds in 10 s weigh far more than the model's one.
+  EXPECT_NEAR(estimated_seconds_left(totals(1000, 2000, 1000, 50, 10), 51), (10 + 0.16) / 51, 0.01);
+  // Reached: nothing left.
+  EXPECT_EQ(estimated_seconds_left(totals(1000, 2000, 1000, 5, 10), 5), 0);
+  // No test passed yet but finds came (or not): the finds alone, or nothing.
+  EXPECT_NEAR(estimated_seconds_left(totals(10, 10, 0, 2, 10), 3), 5, 1e-9);
+  EXPECT_LT(estimated_seconds_left(totals(10, 10, 0, 0, 10), 3), 0);
+}
+
+TEST(ProgressText, TotalsRateAndEstimate) {
+  EXPECT_EQ(duration_text(2.54), "2.5 s");
+  EXPECT_EQ(duration_text(240), "4 min");
+  EXPECT_EQ(duration_text(3 * 3600 + 360), "3.1 h");
+  EXPECT_EQ(duration_text(3 * 86400), "3.0 days");
+  const RunTotals t = totals(1000, 2000, 1000, 0, 10);
+  EXPECT_EQ(totals_text(t), "100 windows, 100000000 numbers, 3000 hits, 2000 Fermat tests, 0 found, 10.0 s");
+  EXPECT_EQ(progress_text(t, 1, 5, 50),
+            "100 windows, 100000000 numbers (1e+07/s), 3000 hits, 2000 Fermat tests, 0 found, 10.0 s, "
+            "about 10.2 s to go (estimate)");
+  EXPECT_NE(progress_text(totals(0, 0, 0, 0, 1), 1, 1, 0).find("no estimate yet"), std::string::npos);
+}
