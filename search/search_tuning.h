@@ -48,8 +48,8 @@ constexpr uint32_t CLASS_SIEVE_NEAR_BLOCK = 256;
 constexpr uint32_t CLASS_SIEVE_FAR_BLOCK = 1024;
 // Placing a sieve at most this many windows ahead carries its buckets through the
 // windows skipped instead of placing all 1.8 million primes afresh: a window
-// skipped costs about 0.5 ms, a placement afresh about 10 ms.
-constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 20;
+// skipped costs about 0.6 ms, a placement afresh about 10 ms.
+constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
 
 // Cluster coordinator. A chunk is sized to take about this share of the time the
 // run has taken so far on one worker, within the bounds below: early chunks are
