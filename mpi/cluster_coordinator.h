@@ -15,7 +15,6 @@ class ClusterCoordinator : public WindowExecutor {
   // default).
   ClusterCoordinator(int workers, int threads);
 
-  bool needs_table() const override { return false; }
   void search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
   MemberTest::Counts counts() const override;
 

@@ -21,20 +21,21 @@ void QuadrupletSearch::Button1Click() {
   stopped_ = false;
   active_ = true;
   front_end_.set_button_caption("Abbruch");
-  try {
-    run();
-  } catch (const std::exception& e) {
+  auto become_idle = [this] {
     stopped_ = true;
     active_ = false;
     front_end_.set_button_caption("Suche");
+  };
+  try {
+    run();
+  } catch (const std::exception& e) {
+    become_idle();
     front_end_.show_error(e.what());
     return;
   }
   front_end_.append_line("Zeit: " + front_end_.time_caption());
   front_end_.append_line("----------");
-  stopped_ = true;
-  active_ = false;
-  front_end_.set_button_caption("Suche");
+  become_idle();
 }
 
 // A whole run up to its time caption; the caller writes the end lines.
@@ -54,18 +55,15 @@ void QuadrupletSearch::run() {
   mp_number origin;
   read_run_origin(front_end_.start_text(), origin);
 
-  const std::string start = front_end_.start_text();
-  if (executor_ && !executor_->needs_table()) {
-    search_with(*executor_, start);
+  if (executor_) {
+    search_with(*executor_, front_end_.start_text());
   } else if (table_.build_prime_table(origin, threads_, [this] { return poll(); })) {
     progress_.table_built = true;
-    if (executor_) {
-      search_with(*executor_, start);
-    } else if (threads_ == 1) {
+    if (threads_ == 1) {
       search_here(origin);
     } else {
       WindowEngine engine(table_, origin, threads_);
-      search_with(engine, start);
+      search_with(engine, front_end_.start_text());
     }
   }
   front_end_.set_time_caption(elapsed_text());

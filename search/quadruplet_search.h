@@ -44,9 +44,9 @@ class QuadrupletSearch {
     resume_seconds_ = seconds_before;
   }
 
-  // Runs search their windows through this executor (owned by the caller) instead
-  // of their own threads; nullptr: their own. An executor that builds no table
-  // spares this process the table.
+  // Runs search their windows through this executor (owned by the caller, which
+  // sees to its tables) instead of this process's table and threads; nullptr:
+  // their own.
   void set_executor(WindowExecutor* executor) { executor_ = executor; }
 
   const PrimeTable& prime_table() const { return table_; }

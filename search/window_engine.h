@@ -14,7 +14,6 @@ class WindowEngine : public WindowExecutor {
   // The run's table (built) and first origin, and the worker threads to use.
   WindowEngine(const PrimeTable& table, const mp_int& origin, int threads);
 
-  bool needs_table() const override { return true; }
   void search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
   MemberTest::Counts counts() const override;
 

@@ -32,9 +32,6 @@ class WindowExecutor {
  public:
   virtual ~WindowExecutor() = default;
 
-  // Whether the run controller must build the prime table for it (WindowEngine
-  // works on this process's table; a coordinator's workers build their own).
-  virtual bool needs_table() const = 0;
   // Searches the windows of `run` until a handler answers false, `stop` is set or
   // the windows run out; the handlers run on the calling thread. Returns once all
   // its work has ended; the first error of any part is raised then, and nothing is
