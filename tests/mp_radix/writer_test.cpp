@@ -159,6 +159,31 @@ TEST(Writer, BoundedWriter) {
   }
 }
 
+// The bounded writer takes its scratch before it writes anything: when the heap
+// refuses it (a long number), the buffer, str and maxlen are as they were.
+TEST(Writer, BoundedWriterFailsBeforeWriting) {
+  Mpz z;
+  Operands ops;
+  ops.uniform(z, 1000);
+  mpz_neg(z, z);
+  mp_number a;
+  from_mpz(z, a);
+  for (uint16_t radix : {10, 16}) {
+    std::string buf(20000, '#');
+    char* p = buf.data();
+    int32_t maxlen = 20000;
+    {
+      AllocLimit none(0);
+      EXPECT_THROW(s_mp_toradix_n(a, radix, false, p, maxlen), MPXMemory);
+    }
+    EXPECT_EQ(p, buf.data());
+    EXPECT_EQ(maxlen, 20000);
+    EXPECT_EQ(buf, std::string(20000, '#'));
+    s_mp_toradix_n(a, radix, false, p, maxlen);
+    EXPECT_EQ(std::string(buf.data()), mpz_text(z, radix));
+  }
+}
+
 TEST(Writer, BoundedWriterMaxlenTooSmall) {
   struct Row {
     const char* decimal;
