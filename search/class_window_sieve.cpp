@@ -228,8 +228,7 @@ size_t ClassWindowSieve::cell_index(int32_t position) {
 }
 
 size_t ClassWindowSieve::memory_bytes() const {
-  return cells_.capacity() * sizeof(uint32_t) + large_marks_.capacity() +
-         (patterns_[0].cells.capacity() + patterns_[1].cells.capacity()) * sizeof(uint32_t) +
+  return cells_.capacity() * sizeof(uint32_t) + large_marks_.capacity() + pattern_.capacity() * sizeof(uint32_t) +
          streams_.capacity() * sizeof(ClassStream) + near_.memory_bytes() + far_.memory_bytes();
 }
 
@@ -253,16 +252,14 @@ void ClassWindowSieve::place_afresh(int64_t window) {
                                                 [](int32_t v, const prime_table_entry& e) { return v < e.prime; }) -
                                table);
   };
-  const size_t first_pattern_end = std::min(size, size_t{CLASS_SIEVE_PATTERN_PRIMES[0]});
-  pattern_end_ = std::min(size, first_pattern_end + CLASS_SIEVE_PATTERN_PRIMES[1]);
+  pattern_end_ = std::min(size, size_t{CLASS_SIEVE_PATTERN_PRIMES});
   near_begin_ = std::max(entries_to(NEAR_PRIME), pattern_end_);
   far_begin_ = std::max(entries_to(FAR_PRIME), near_begin_);
   streams_.resize(near_begin_ - pattern_end_);
   // Blocks are sieved by the primes that mark every class of them: 4 p < block.
   const int32_t largest_blocked = static_cast<int32_t>(CLASS_SIEVE_BLOCK_CELLS - 1) / 4;
   blocked_streams_end_ = std::clamp(entries_to(largest_blocked), pattern_end_, near_begin_) - pattern_end_;
-  build_pattern(patterns_[0], 0, first_pattern_end);
-  build_pattern(patterns_[1], first_pattern_end, pattern_end_);
+  build_pattern();
   place_streams(window);
   near_.reset(far_begin_ - near_begin_, NEAR_SLOTS, CLASS_SIEVE_NEAR_BLOCK);
   far_.reset(size - far_begin_, FAR_SLOTS, CLASS_SIEVE_FAR_BLOCK);
@@ -314,38 +311,39 @@ void ClassWindowSieve::place_streams(int64_t window) {
   }
 }
 
-void ClassWindowSieve::build_pattern(Pattern& pattern, size_t first, size_t last) {
+// Two periods of the cells that the pattern primes give, from window 0's first scan
+// step on, tagged.
+void ClassWindowSieve::build_pattern() {
   const prime_table_entry* table = table_.entries();
-  uint32_t period = 1;  // scan steps
-  for (size_t i = first; i < last; ++i) period *= static_cast<uint32_t>(table[i].prime);
-  pattern.period_cells = 4 * size_t{period};
-  pattern.cells.assign(2 * pattern.period_cells, 0);
-  for (size_t i = first; i < last; ++i) {
+  pattern_period_ = 1;
+  for (size_t i = 0; i < pattern_end_; ++i) pattern_period_ *= table[i].prime;
+  const uint32_t steps = 2 * static_cast<uint32_t>(pattern_period_);
+  pattern_.assign(4 * size_t{steps}, 0);
+  for (size_t i = 0; i < pattern_end_; ++i) {
     const uint32_t p = static_cast<uint32_t>(table[i].prime);
     const uint32_t offset = static_cast<uint32_t>(table[i].offset);
     const uint32_t pc = static_cast<uint32_t>(CLASS_OF[p % 10]);
     const uint32_t value = COUNT_ONE + (static_cast<int32_t>(i) < table_.small_prime_entries() ? p : 0);
     for (int c = 0; c < 4; ++c) {
       const uint32_t position = offset + STEPS.to_class[c][offset % 10][pc] * p;
-      for (uint32_t s = position / 10; s < 2 * period; s += p) pattern.cells[4 * size_t{s} + size_t(c)] += value;
+      for (uint32_t s = position / 10; s < steps; s += p) pattern_[4 * size_t{s} + static_cast<size_t>(c)] += value;
     }
   }
 }
 
 // Cells [from, to) of the window counted as the pattern primes mark them.
 void ClassWindowSieve::copy_pattern(uint32_t from, uint32_t to, bool tags) {
-  const Pattern& a = patterns_[0];
-  const Pattern& b = patterns_[1];
+  const size_t period_cells = 4 * static_cast<size_t>(pattern_period_);
   uint32_t* cells = cells_.data();
-  const uint32_t keep = tags ? ~0u : ~SMALL_PRIME_MASK;
   while (from < to) {
-    const size_t at_a = (a.phase + from) % a.period_cells;
-    const size_t at_b = (b.phase + from) % b.period_cells;
-    const size_t n = std::min({size_t{to - from}, 2 * a.period_cells - at_a, 2 * b.period_cells - at_b});
-    const uint32_t* from_a = a.cells.data() + at_a;
-    const uint32_t* from_b = b.cells.data() + at_b;
-    uint32_t* out = cells + from;
-    for (size_t i = 0; i < n; ++i) out[i] = (from_a[i] + from_b[i]) & keep;
+    const size_t at = (pattern_phase_cells_ + from) % period_cells;
+    const size_t n = std::min<size_t>(to - from, 2 * period_cells - at);
+    const uint32_t* pattern = pattern_.data() + at;
+    if (tags) {
+      std::memcpy(cells + from, pattern, n * sizeof(uint32_t));
+    } else {
+      for (size_t i = 0; i < n; ++i) cells[from + i] = pattern[i] & ~SMALL_PRIME_MASK;
+    }
     from += static_cast<uint32_t>(n);
   }
 }
@@ -388,10 +386,8 @@ void ClassWindowSieve::mark_streams(size_t first, size_t last, uint32_t end, boo
 // every class of it while it stays in cache, then the other streams mark the whole
 // window. The streams then move on to the next window.
 void ClassWindowSieve::sieve_cells(bool tags) {
-  for (Pattern& pattern : patterns_) {
-    const uint64_t period = pattern.period_cells / 4;
-    pattern.phase = 4 * (static_cast<uint64_t>(next_window_) % period * (SCAN_STEPS % period) % period);
-  }
+  const uint64_t period = static_cast<uint64_t>(pattern_period_);
+  pattern_phase_cells_ = 4 * (static_cast<uint64_t>(next_window_) % period * (SCAN_STEPS % period) % period);
   for (uint32_t lo = 0; lo < uint32_t{CELLS}; lo += CLASS_SIEVE_BLOCK_CELLS) {
     const uint32_t hi = std::min(lo + CLASS_SIEVE_BLOCK_CELLS, uint32_t{CELLS});
     copy_pattern(lo, hi, tags);

@@ -2,7 +2,7 @@
 // a window is held as four 32-bit cells per scan step, one per residue class
 // (400,000 cells): the count of table primes in the top byte and, with tags, the
 // sum of the small table primes in the low 24 bits, both kept by one addition per
-// mark. The seven smallest primes are copied in from two periodic patterns and the
+// mark. The four smallest primes are copied in from a periodic pattern and the
 // other primes below 62,500 step through each class. Every larger prime waits in a
 // bucket under the next segment (an eighth of a window) or, above 500,000, the
 // next window it marks, so a window touches only the large primes that mark it,
@@ -80,16 +80,7 @@ class ClassWindowSieve : public WindowSieve {
   static size_t cell_index(int32_t position);
   void place_afresh(int64_t window);
   void place_streams(int64_t window);
-  // The cells a group of the smallest primes gives, over two of its periods from
-  // window 0's first scan step on, tagged; and the cell of the counted window's
-  // first cell in it.
-  struct Pattern {
-    std::vector<uint32_t> cells;
-    size_t period_cells = 4;
-    size_t phase = 0;
-  };
-
-  void build_pattern(Pattern& pattern, size_t first, size_t last);
+  void build_pattern();
   void sieve_cells(bool tags);
   void copy_pattern(uint32_t from, uint32_t to, bool tags);
   void mark_streams(size_t first, size_t last, uint32_t end, bool tags);
@@ -99,8 +90,10 @@ class ClassWindowSieve : public WindowSieve {
   const PrimeTable& table_;
   std::vector<uint32_t> cells_;       // 4 per scan step, classes 1, 3, 7, 9; a spare one
   std::vector<uint8_t> large_marks_;  // per cell, the bucketed primes' count
-  Pattern patterns_[2];
-  size_t pattern_end_ = 0;            // table entries in the patterns
+  std::vector<uint32_t> pattern_;     // cells of two periods of the pattern primes, tagged
+  int32_t pattern_period_ = 1;        // scan steps per period
+  size_t pattern_end_ = 0;            // table entries in the pattern
+  size_t pattern_phase_cells_ = 0;    // the pattern's cell at the window's first cell
   size_t blocked_streams_end_ = 0;    // streams sieved block by block end here
   std::vector<ClassStream> streams_;
   size_t near_begin_ = 0;  // table entries of the primes bucketed by segment

@@ -27,10 +27,10 @@ constexpr double CHUNK_PLACEMENT_SHARE = 0.05;
 constexpr int32_t FIRST_CHUNK_WINDOWS = 2;
 constexpr int32_t MAX_CHUNK_WINDOWS = 64;
 
-// Class sieve. The smallest table primes mark a window in two patterns that repeat,
-// of the first four (3 * 7 * 11 * 13 = 3003 scan steps) and the next three (17 *
-// 19 * 23 = 7429 scan steps), summed in at little more than the cost of clearing.
-constexpr int32_t CLASS_SIEVE_PATTERN_PRIMES[2] = {4, 3};
+// Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
+// mark a window in a pattern that repeats, copied in at the cost of clearing it (a
+// second pattern of the next three primes, summed in, measured slower).
+constexpr int32_t CLASS_SIEVE_PATTERN_PRIMES = 4;
 // Primes that mark every class of a block are sieved block by block, together with
 // the pattern, so that the block's cells (4 bytes each, 64 KB) stay in cache while
 // all of them pass; 32 KB to 256 KB measured alike within a few per cent.
