@@ -219,9 +219,7 @@ void ClassWindowSieve::BucketRing::sieve(uint64_t slot_number, uint8_t* marks) {
 }
 
 ClassWindowSieve::ClassWindowSieve(const PrimeTable& table)
-    : table_(table), cells_(CELLS + 1), large_marks_(CELLS) {
-  place_afresh(0);
-}
+    : table_(table), cells_(CELLS + 1), large_marks_(CELLS) {}
 
 size_t ClassWindowSieve::cell_index(int32_t position) {
   return static_cast<size_t>(4 * (position / 10) + CLASS_OF[position % 10]);
@@ -233,13 +231,14 @@ size_t ClassWindowSieve::memory_bytes() const {
 }
 
 void ClassWindowSieve::place(int64_t window) {
-  if (window == next_window_) return;
+  if (placed_ && window == next_window_) return;
   const uint64_t ahead = static_cast<uint64_t>(window) - static_cast<uint64_t>(next_window_);
-  if (window > next_window_ && ahead <= CLASS_SIEVE_CARRY_WINDOWS) {
+  if (placed_ && window > next_window_ && ahead <= CLASS_SIEVE_CARRY_WINDOWS) {
     for (int64_t w = next_window_; w < window; ++w) sieve_buckets<false>(w);
     place_streams(window);
   } else {
     place_afresh(window);
+    placed_ = true;
   }
   next_window_ = window;
 }
@@ -409,6 +408,7 @@ void ClassWindowSieve::sieve_buckets(int64_t window) {
 }
 
 void ClassWindowSieve::count(bool tags) {
+  place(next_window_);
   sieve_cells(tags);
   std::memset(large_marks_.data(), 0, large_marks_.size());
   sieve_buckets<true>(next_window_);

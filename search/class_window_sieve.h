@@ -22,7 +22,8 @@ class ClassWindowSieve : public WindowSieve {
   explicit ClassWindowSieve(const PrimeTable& table);
 
   // Free when `window` is the next one; a short way ahead, the buckets are carried
-  // through the windows skipped; otherwise every prime is placed afresh.
+  // through the windows skipped; otherwise every prime is placed afresh. A new
+  // sieve is placed by its first place() or count() (at window 0), not before.
   void place(int64_t window) override;
   void count(bool tags) override;
   int64_t window() const override { return counted_window_; }
@@ -101,6 +102,7 @@ class ClassWindowSieve : public WindowSieve {
   BucketRing near_;        // slot: segment
   BucketRing far_;         // slot: window
 
+  bool placed_ = false;      // the primes have been placed
   int64_t next_window_ = 0;  // the window the next count() describes
   int64_t counted_window_ = -1;
 };

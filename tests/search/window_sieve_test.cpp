@@ -177,9 +177,12 @@ TEST(ClassWindowSieve, PlacedAtAnyWindowMatchesThePlainPass) {
   ClassWindowSieve fast(t.table);
   PlainWindowSieve plain(t.table);
   const int64_t two31 = int64_t{1} << 31;
+  fast.count(true);  // placed at window 0 by its first count
+  plain.count(true);
+  ASSERT_TRUE(same_window(fast, plain, true));
   // Each placement counts two windows, so the next one is two further on.
   const int64_t windows[] = {
-      3,                                  // a short way ahead of window 0: carried
+      3,                                  // two windows past the next one: carried
       5 + CLASS_SIEVE_CARRY_WINDOWS + 1,  // one window out of carrying reach: afresh
       2,                                  // back: afresh
       4 + CLASS_SIEVE_CARRY_WINDOWS,      // the furthest carried
