@@ -73,7 +73,9 @@ MemberTest::Counts WindowEngine::counts() const {
 }
 
 WindowEngine::WindowEngine(const PrimeTable& table, const mp_int& origin, int threads)
-    : table_(table), origin_(origin), threads_(std::max(threads, 1)) {}
+    : table_(table), origin_(origin), threads_(std::max(threads, 1)), workers_(static_cast<size_t>(threads_)) {}
+
+WindowEngine::~WindowEngine() = default;
 
 void WindowEngine::search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) {
   const int64_t end_window = run.end_window;
@@ -82,8 +84,14 @@ void WindowEngine::search(const WindowRun& run, const std::atomic<bool>& stop, c
     return !shared.halt.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed);
   };
 
-  auto work = [&] {
-    WindowWorker worker(table_, origin_, run.divisors);
+  if (run.divisors.min_divisor != divisors_.min_divisor || run.divisors.max_divisor != divisors_.max_divisor) {
+    for (std::unique_ptr<WindowWorker>& worker : workers_) worker.reset();
+    divisors_ = run.divisors;
+  }
+  auto work = [&](int index) {
+    std::unique_ptr<WindowWorker>& kept = workers_[static_cast<size_t>(index)];
+    if (!kept) kept = std::make_unique<WindowWorker>(table_, origin_, divisors_);
+    WindowWorker& worker = *kept;
     FoundQuadruplet found;
     for (;;) {
       int64_t first = 0;
@@ -165,7 +173,7 @@ void WindowEngine::search(const WindowRun& run, const std::atomic<bool>& stop, c
       return;
     }
     try {
-      work();
+      work(t - 1);
     } catch (...) {
       std::lock_guard<std::mutex> lock(shared.mutex);
       shared.failed = true;
