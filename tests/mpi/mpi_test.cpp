@@ -100,7 +100,8 @@ TEST(Mpi, KilledJobResumesWithAnotherNumberOfRanks) {
   ScratchDirectory dir;
   const std::string results = dir.path("results.txt");
   const std::string checkpoint = dir.path("run.checkpoint");
-  const std::vector<std::string> slow = {"NORVANE_TEST_WORKER_DELAY_US=20000"};
+  // Windows of about 50 ms: the search outlasts both stops however fast the machine.
+  const std::vector<std::string> slow = {"NORVANE_TEST_WORKER_DELAY_US=100000"};
 
   const Outcome killed = run_mpi(
       3, joined(search, {"--threads", "1", "-o", results, "--checkpoint", checkpoint, "--checkpoint-interval", "0.2"}),
