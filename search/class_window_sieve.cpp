@@ -147,7 +147,7 @@ void ClassWindowSieve::BucketRing::reset(size_t entries, uint32_t slots, uint32_
   slot_mask_ = slots - 1;
   block_entries_ = block_entries;
   block_bytes_ = ENTRY_BYTES * size_t{block_entries} + 2;
-  bytes_.resize(blocks * block_bytes_);
+  if (bytes_.size() != blocks * block_bytes_) bytes_.allocate(blocks * block_bytes_);
   next_.resize(blocks);
   head_.assign(slots, -1);
   write_.assign(slots, nullptr);
@@ -157,7 +157,7 @@ void ClassWindowSieve::BucketRing::reset(size_t entries, uint32_t slots, uint32_
 }
 
 size_t ClassWindowSieve::BucketRing::memory_bytes() const {
-  return bytes_.capacity() + (next_.capacity() + head_.capacity()) * sizeof(int32_t) +
+  return bytes_.size() + (next_.capacity() + head_.capacity()) * sizeof(int32_t) +
          (write_.capacity() + end_.capacity()) * sizeof(uint8_t*);
 }
 

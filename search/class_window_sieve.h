@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/large_buffer.h"
 #include "search/window_sieve.h"
 
 class ClassWindowSieve : public WindowSieve {
@@ -70,7 +71,7 @@ class ClassWindowSieve : public WindowSieve {
     uint64_t slot_mask_ = 0;
     uint32_t block_entries_ = 0;
     size_t block_bytes_ = 0;
-    std::vector<uint8_t> bytes_;
+    LargeBuffer<uint8_t> bytes_;
     std::vector<int32_t> next_;    // per block: the next (older, full) block of its list, or -1
     std::vector<int32_t> head_;    // per slot: its newest block, or -1
     std::vector<uint8_t*> write_;  // per slot: where the newest block takes its next entry

@@ -42,7 +42,7 @@ int32_t offset_block_entries(const mp_int& origin) {
 
 }  // namespace
 
-PrimeTable::PrimeTable() : entries_(new prime_table_entry[PRIME_TABLE_ENTRIES]) {}
+PrimeTable::PrimeTable() : entries_(PRIME_TABLE_ENTRIES) {}
 
 bool PrimeTable::build_prime_table(const mp_int& origin, int threads, const std::function<bool()>& poll) {
   used_ = 0;  // a build that fails leaves no usable table

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "mp/mp_types.h"
+#include "search/large_buffer.h"
 #include "search/search_limits.h"
 
 struct prime_table_entry {
@@ -37,7 +37,7 @@ class PrimeTable {
 
   bool built() const { return used_ == USED_TABLE_ENTRIES; }
   int32_t size() const { return used_; }  // used entries: 1,799,999 once built, else 0
-  const prime_table_entry* entries() const { return entries_.get(); }  // index 0 is entry 1
+  const prime_table_entry* entries() const { return entries_.data(); }  // index 0 is entry 1
   const prime_table_entry& operator[](int32_t i) const { return entries_[static_cast<size_t>(i)]; }
 
   // Leading entries whose primes can be small divisors (at most 32767).
@@ -52,7 +52,7 @@ class PrimeTable {
 
   // Left uninitialised until a build writes it: its pages are first touched by the
   // build's threads, not zeroed on one thread beforehand.
-  std::unique_ptr<prime_table_entry[]> entries_;
+  LargeBuffer<prime_table_entry> entries_;
   int32_t used_ = 0;
   int32_t small_entries_ = 0;
   int32_t exact_count_bits_ = 0;

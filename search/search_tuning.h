@@ -20,12 +20,15 @@ constexpr int32_t TABLE_BLOCK_MAX_ENTRIES = 8192;
 constexpr double PUMP_INTERVAL_SECONDS = 0.1;
 
 // Thread engine. Workers take chunks of consecutive windows; a worker whose next
-// chunk does not follow its last window places its sieve anew. Chunks are sized so
-// that placing costs about this share of a chunk's work, within the bounds below
-// (small chunks keep the work past the last find and the wait at the end short).
+// chunk does not follow its last window places its sieve anew (or carries it over
+// the windows between). Chunks are sized so that placing costs about this share of
+// a chunk's work, within the bounds below, and no larger than the windows handed
+// out so far divided by CHUNK_GROWTH times the workers: the last chunk of a run,
+// which the others wait for, is then a small share of it.
 constexpr double CHUNK_PLACEMENT_SHARE = 0.05;
 constexpr int32_t FIRST_CHUNK_WINDOWS = 2;
 constexpr int32_t MAX_CHUNK_WINDOWS = 64;
+constexpr int32_t CHUNK_GROWTH = 4;
 
 // Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
 // mark a window in a pattern that repeats, copied in at the cost of clearing it (a

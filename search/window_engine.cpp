@@ -22,15 +22,21 @@ double seconds_since(Clock::time_point start) {
 // What the threads of one run share, guarded by `mutex` (but for `halt`).
 struct SharedRun {
   SharedRun(int64_t first_window, int64_t end, int workers)
-      : order(first_window), next_window(first_window), end_window(end), workers_left(workers) {}
+      : order(first_window),
+        first_window(first_window),
+        next_window(first_window),
+        end_window(end),
+        workers(workers),
+        workers_left(workers) {}
 
   // The next chunk [first, first + count) of windows, or count 0 when none is left.
-  // Chunks grow by doubling towards the size the measurements call for, so that a
-  // short run is still shared out evenly.
+  // Chunks grow with the windows handed out so far towards the size the
+  // measurements call for, so that the last chunk of a short run, which the others
+  // wait for, stays a small share of it.
   void take_chunk(int64_t& first, int64_t& count) {
     first = next_window;
-    count = std::min(chunk_windows, target_chunk_windows);
-    chunk_windows = std::min(2 * chunk_windows, MAX_CHUNK_WINDOWS);
+    const int64_t grown = (next_window - first_window) / (CHUNK_GROWTH * workers);
+    count = std::min<int64_t>(std::max<int64_t>(grown, FIRST_CHUNK_WINDOWS), target_chunk_windows);
     if (end_window > 0) count = std::max<int64_t>(std::min(count, end_window - first), 0);
     next_window += count;
   }
@@ -50,12 +56,13 @@ struct SharedRun {
   std::mutex mutex;
   std::condition_variable changed;
   OrderedFinds order;
+  int64_t first_window;
   int64_t next_window;  // the first window no worker has taken
   int64_t end_window;   // 0: no end
-  int32_t chunk_windows = FIRST_CHUNK_WINDOWS;  // the size of the next chunk as it grows
   int32_t target_chunk_windows = MAX_CHUNK_WINDOWS;
   double window_seconds = 0;
   double placement_seconds = 0;
+  int workers;
   int workers_left;
   bool failed = false;
   std::atomic<bool> halt{false};  // the run is over: workers leave at their next check
