@@ -21,14 +21,14 @@ struct WorkerRun {
   mp_number origin;
   DivisorRange divisors;
   int threads = 1;
-  bool ready = false;  // the table is built
+  std::unique_ptr<WindowEngine> engine;  // from the table's build on, for every chunk
 };
 
 // Searches one chunk, reporting at least every WORKER_REPORT_SECONDS; a STOP that
 // arrives meanwhile ends it. Returns whether the chunk was stopped.
 bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
   std::atomic<bool> stop{false};
-  WindowEngine engine(setup.table, setup.origin, setup.threads);
+  WindowEngine& engine = *setup.engine;
   nlohmann::json finds = nlohmann::json::array();
   int64_t reported_to = first;
   int64_t finished_to = first;
@@ -83,12 +83,13 @@ void serve_coordinator(int default_threads) {
           setup->divisors.min_divisor = message.body.at("min_divisor").get<int32_t>();
           setup->divisors.max_divisor = message.body.at("max_divisor").get<int32_t>();
           read_run_origin(message.body.at("start").get<std::string>(), setup->origin);
-          setup->ready = setup->table.build_prime_table(setup->origin, setup->threads,
-                                                        [] { return !message_waiting(0, Tag::stop); });
+          if (setup->table.build_prime_table(setup->origin, setup->threads,
+                                             [] { return !message_waiting(0, Tag::stop); }))
+            setup->engine = std::make_unique<WindowEngine>(setup->table, setup->origin, setup->threads);
           break;
         }
         case Tag::chunk:
-          if (setup && setup->ready)
+          if (setup && setup->engine)
             search_chunk(*setup, message.body.at("first").get<int64_t>(), message.body.at("count").get<int64_t>());
           break;
         case Tag::stop:
@@ -102,7 +103,7 @@ void serve_coordinator(int default_threads) {
     } catch (const std::exception& e) {
       // The run failed here: the coordinator ends it and stops every worker; this
       // one waits for its STOP like the others.
-      if (setup) setup->ready = false;
+      if (setup) setup->engine.reset();
       send_message(0, Tag::error, {{"message", e.what()}});
     }
   }

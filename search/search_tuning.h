@@ -60,7 +60,7 @@ constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
 // short, so that short runs are shared out evenly, and chunks of a run that has
 // gone on for hours take tens of seconds, so that thousands of workers send few
 // messages. A worker reports the windows it has finished at least this often.
-constexpr double CHUNK_SHARE_OF_RUN = 0.125;
+constexpr double CHUNK_SHARE_OF_RUN = 0.05;
 constexpr double MIN_CHUNK_SECONDS = 0.5;
 constexpr double MAX_CHUNK_SECONDS = 30;
 constexpr int64_t MAX_CLUSTER_CHUNK_WINDOWS = 1 << 20;
