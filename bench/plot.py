@@ -20,10 +20,14 @@ from results import PEER_NAMES, load  # noqa: E402
 # figure -> (title, x label, panels); a panel is (operation, [(series, peer, line label)])
 FIGURES = {
     "mul": ("Products and squares", "size (31-bit digits)", [
-        ("mp_mul", [("mul", "norvane", "Norvane"), ("mul_toom3", "norvane", "Norvane"),
+        ("mp_mul", [("mul", "norvane", "Norvane"),
+                    ("mul_toom3", "norvane", "Norvane, Toom-3 (transforms off)"),
+                    ("mul_ntt", "norvane", "Norvane, transform product"),
                     ("mul_karatsuba", "norvane", "Norvane, Karatsuba alone"),
                     ("mul", "gmp", "GMP"), ("mul", "cpp_int", "cpp_int")]),
-        ("mp_sqr", [("sqr", "norvane", "Norvane"), ("sqr_toom3", "norvane", "Norvane"),
+        ("mp_sqr", [("sqr", "norvane", "Norvane"),
+                    ("sqr_toom3", "norvane", "Norvane, Toom-3 (transforms off)"),
+                    ("sqr_ntt", "norvane", "Norvane, transform product"),
                     ("sqr_karatsuba", "norvane", "Norvane, Karatsuba alone"),
                     ("sqr", "gmp", "GMP"), ("sqr", "cpp_int", "cpp_int")]),
     ]),
@@ -41,6 +45,8 @@ FIGURES = {
 
 # line label -> (marker and line, colour), the same in every figure
 STYLE = {"Norvane": ("o-", "tab:blue"), "Norvane, Karatsuba alone": ("o--", "tab:cyan"),
+         "Norvane, Toom-3 (transforms off)": ("o:", "tab:purple"),
+         "Norvane, transform product": ("d--", "tab:orange"),
          "GMP": ("s-", "tab:green"), "cpp_int": ("^-", "tab:red")}
 
 

@@ -26,8 +26,10 @@ TABLES = (
 GROWTH = (
     ("mul_karatsuba", "`mp_mul`, Karatsuba alone (Toom-3 off)", "3.0 (2^1.585)"),
     ("sqr_karatsuba", "`mp_sqr`, Karatsuba alone (Toom-3 off)", "3.0 (2^1.585)"),
-    ("mul_toom3", "`mp_mul`, Toom-3", "2.77 (2^1.465)"),
-    ("sqr_toom3", "`mp_sqr`, Toom-3", "2.77 (2^1.465)"),
+    ("mul_toom3", "`mp_mul`, Toom-3 (transforms off)", "2.77 (2^1.465)"),
+    ("sqr_toom3", "`mp_sqr`, Toom-3 (transforms off)", "2.77 (2^1.465)"),
+    ("mul_ntt", "`mp_mul`, transform product", "just above 2 (n log n)"),
+    ("sqr_ntt", "`mp_sqr`, transform product", "just above 2 (n log n)"),
     ("divrem", "`mp_divrem`, 2n by n", "below 4"),
     ("decimal", "`mp_decimal`", "below 4"),
     ("read_decimal", "`mp_read_decimal`", "below 4"),
