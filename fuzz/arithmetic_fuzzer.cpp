@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_check.h"
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
+#include "numth/mp_residues.h"
 #include "tests/support/guards.h"
 
 namespace {
@@ -68,13 +69,14 @@ uint32_t reference_small_factor(mpz_srcptr a, uint32_t f0, uint32_t fmax) {
 // first byte for the whole run: the defaults, all out of reach, all low enough to
 // reach the fuzzer's operand sizes, and school-book pieces at every size.
 struct BeyondCutoffs {
-  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul;
+  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul, residue_tree;
 };
 const BeyondCutoffs CUTOFF_SETTINGS[] = {
-    {mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff, mp_redc_mul_cutoff},
-    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX},
-    {0, 0, 20, 20, 1},
-    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+    {mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff, mp_redc_mul_cutoff,
+     mp_residue_tree_cutoff},
+    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+    {0, 0, 20, 20, 1, 1},
+    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
 };
 
 class CutoffScope {
@@ -84,10 +86,11 @@ class CutoffScope {
         basecase_sqr_(mp_basecase_sqr_cutoff, c.basecase_sqr),
         ntt_mul_(mp_ntt_mul_cutoff, c.ntt_mul),
         ntt_sqr_(mp_ntt_sqr_cutoff, c.ntt_sqr),
-        redc_mul_(mp_redc_mul_cutoff, c.redc_mul) {}
+        redc_mul_(mp_redc_mul_cutoff, c.redc_mul),
+        residue_tree_(mp_residue_tree_cutoff, c.residue_tree) {}
 
  private:
-  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_;
+  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_, residue_tree_;
 };
 
 class Machine {
@@ -107,6 +110,7 @@ class Machine {
   void load(Program& in, int d);
   void divrem(Program& in, int a, int b, int q, int r);
   void mod_int(Program& in, int a);
+  void mod_ints(Program& in, int a);
   void shift_left(Program& in, int a, int d);
   void shift_right(Program& in, int a, int d, int r);
   void set_bit(Program& in, int d);
@@ -251,6 +255,41 @@ void Machine::mod_int(Program& in, int a) {
   mpz_set_si(mm, m);
   mpz_fdiv_r(want, z_[a], mm);
   if (mpz_cmp_si(want.v, got) != 0) fail(op_ + ": got " + std::to_string(got) + ", expected " + mpz_text(want));
+}
+
+// The residues modulo many moduli in one call, each against GMP's floored remainder:
+// primes of the table's range, small and negative moduli, 1, repeats and a zero.
+void Machine::mod_ints(Program& in, int a) {
+  std::vector<int32_t> moduli(1 + in.u8() % 64);
+  for (int32_t& m : moduli) {
+    switch (in.u8() % 4) {
+      case 0:
+        m = static_cast<int32_t>(in.u32());
+        break;
+      case 1:
+        m = static_cast<int8_t>(in.u8());
+        break;
+      default:  // an odd number of the size of the table's primes
+        m = static_cast<int32_t>((in.u32() % 29005549) | 1);
+    }
+  }
+  op_ = "mp_mod_ints(r" + std::to_string(a) + ", " + std::to_string(moduli.size()) + " moduli)";
+  const int32_t count = static_cast<int32_t>(moduli.size());
+  std::vector<int32_t> got(moduli.size(), 12345);
+  if (std::find(moduli.begin(), moduli.end(), 0) != moduli.end()) {
+    expect_error<MPXRange>([&] { mp_mod_ints(r_[a], moduli.data(), count, got.data()); }, "s_mp_mod_int: b=0");
+    if (std::count(got.begin(), got.end(), 12345) != count) fail(op_ + ": residues written despite the exception");
+    return;
+  }
+  mp_mod_ints(r_[a], moduli.data(), count, got.data());
+  Mpz mm, want;
+  for (size_t i = 0; i < moduli.size(); ++i) {
+    mpz_set_si(mm, moduli[i]);
+    mpz_fdiv_r(want, z_[a], mm);
+    if (mpz_cmp_si(want.v, got[i]) != 0)
+      fail(op_ + ": modulus " + std::to_string(moduli[i]) + " gave " + std::to_string(got[i]) + ", expected " +
+           mpz_text(want));
+  }
 }
 
 void Machine::shift_left(Program& in, int a, int d) {
@@ -528,7 +567,8 @@ void Machine::step(Program& in) {
       mpz_fdiv_r(z_[d], z_[a], z_[b]);
       return;
     case 8:
-      mod_int(in, a);
+      if (in.u8() & 1) mod_int(in, a);
+      else mod_ints(in, a);
       return;
     case 9:
       shift_left(in, a, d);
