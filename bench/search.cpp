@@ -1,5 +1,5 @@
 // The quadruplet search, whole and by stage, beside a plain GMP implementation
-// of the same search (tests/search/gmp_reference_search.h) measured in the same
+// of the same search (tests/support/gmp_reference_search.h) measured in the same
 // run. Rows are named "search/<stage>/<peer>"; a Norvane row carries "vs_gmp", its
 // CPU time divided by that of its peer on the same numbers (below 1: faster).
 //
@@ -20,7 +20,7 @@
 #include "numth/mp_numth.h"
 #include "numth/mp_prime.h"
 #include "search/quadruplet_search.h"
-#include "tests/search/gmp_reference_search.h"
+#include "tests/support/gmp_reference_search.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "search/class_window_sieve.h"
 #include "search/plain_window_sieve.h"
 #include "search/search_tuning.h"
-#include "tests/search/gmp_reference_search.h"
+#include "tests/support/gmp_reference_search.h"
 
 namespace {
 

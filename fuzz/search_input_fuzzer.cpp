@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_reader.h"
-#include "tests/search/scripted_front_end.h"
+#include "tests/support/scripted_front_end.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "tests/cli/cli_support.h"
-#include "tests/search/gmp_reference_search.h"
+#include "tests/support/gmp_reference_search.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {

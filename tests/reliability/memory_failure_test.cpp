@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/search/scripted_front_end.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {

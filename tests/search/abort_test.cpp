@@ -3,7 +3,7 @@
 // further Fermat test (on worker threads: none after the one each worker is in).
 #include <gtest/gtest.h>
 
-#include "tests/search/scripted_front_end.h"
+#include "tests/support/scripted_front_end.h"
 
 namespace {
 

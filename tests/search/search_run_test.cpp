@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tests/search/gmp_reference_search.h"
-#include "tests/search/scripted_front_end.h"
+#include "tests/support/gmp_reference_search.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {

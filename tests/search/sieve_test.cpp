@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "search/plain_window_sieve.h"
-#include "tests/search/gmp_reference_search.h"
+#include "tests/support/gmp_reference_search.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "search/window_worker.h"
-#include "tests/search/scripted_front_end.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "search/class_window_sieve.h"
 #include "search/plain_window_sieve.h"
 #include "search/search_tuning.h"
-#include "tests/search/gmp_reference_search.h"
+#include "tests/support/gmp_reference_search.h"
 #include "tests/support/mp_gmp.h"
 
 namespace {
