@@ -20,12 +20,13 @@ void BM_write_checkpoint(benchmark::State& state) {
   }
   const std::string path = std::string(dir) + "/run.checkpoint";
   Checkpoint checkpoint;
-  checkpoint.start = std::string(1999, '1') + "0";
-  checkpoint.count = 100;
-  checkpoint.output = std::string(dir) + "/results.txt";
-  checkpoint.next_window = 123456789;
+  checkpoint.arguments.start = std::string(1999, '1') + "0";
+  checkpoint.arguments.count = 100;
+  checkpoint.arguments.output = std::string(dir) + "/results.txt";
+  checkpoint.totals.windows = 123456789;
   checkpoint.finds.assign(100, std::string(1999, '1') + "1");
-  checkpoint.seconds = 86400;
+  checkpoint.totals.found = 100;
+  checkpoint.totals.seconds = 86400;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) write_checkpoint(path, checkpoint);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

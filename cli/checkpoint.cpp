@@ -30,22 +30,24 @@ std::string checksum(const json& payload) {
 }
 
 json to_json(const Checkpoint& c) {
+  const RunArguments& a = c.arguments;
+  const RunTotals& t = c.totals;
   return json{
       {"arguments",
-       {{"start", c.start},
-        {"max_divisor", c.max_divisor},
-        {"min_divisor", c.min_divisor},
-        {"count", c.count},
-        {"max_windows", c.max_windows},
-        {"format", c.format == OutputFormat::jsonl ? "jsonl" : "text"},
-        {"output", c.output}}},
-      {"next_window", c.next_window},
+       {{"start", a.start},
+        {"max_divisor", a.max_divisor},
+        {"min_divisor", a.min_divisor},
+        {"count", a.count},
+        {"max_windows", a.max_windows},
+        {"format", a.format == OutputFormat::jsonl ? "jsonl" : "text"},
+        {"output", a.output}}},
+      {"next_window", t.windows},
       {"finds", c.finds},
-      {"seconds", c.seconds},
-      {"hits", c.hits},
-      {"tested", c.tested},
-      {"fermat_tests", c.fermat_tests},
-      {"fermat_passes", c.fermat_passes},
+      {"seconds", t.seconds},
+      {"hits", t.hits},
+      {"tested", t.tested},
+      {"fermat_tests", t.fermat_tests},
+      {"fermat_passes", t.fermat_passes},
       {"results_size", c.results_size},
       {"results_hash", hex(c.results_hash)},
       {"complete", c.complete},
@@ -54,28 +56,31 @@ json to_json(const Checkpoint& c) {
 
 Checkpoint from_json(const json& p) {
   Checkpoint c;
-  const json& a = p.at("arguments");
-  c.start = a.at("start").get<std::string>();
-  c.max_divisor = a.at("max_divisor").get<std::string>();
-  c.min_divisor = a.at("min_divisor").get<std::string>();
-  c.count = a.at("count").get<int32_t>();
-  c.max_windows = a.at("max_windows").get<int64_t>();
-  const std::string format = a.at("format").get<std::string>();
+  RunArguments& a = c.arguments;
+  const json& args = p.at("arguments");
+  a.start = args.at("start").get<std::string>();
+  a.max_divisor = args.at("max_divisor").get<std::string>();
+  a.min_divisor = args.at("min_divisor").get<std::string>();
+  a.count = args.at("count").get<int32_t>();
+  a.max_windows = args.at("max_windows").get<int64_t>();
+  const std::string format = args.at("format").get<std::string>();
   if (format != "text" && format != "jsonl") throw std::invalid_argument("format");
-  c.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
-  c.output = a.at("output").get<std::string>();
-  c.next_window = p.at("next_window").get<int64_t>();
+  a.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
+  a.output = args.at("output").get<std::string>();
+  RunTotals& t = c.totals;
+  t.windows = p.at("next_window").get<int64_t>();
   c.finds = p.at("finds").get<std::vector<std::string>>();
-  c.seconds = p.at("seconds").get<double>();
-  c.hits = p.at("hits").get<int64_t>();
-  c.tested = p.at("tested").get<int64_t>();
-  c.fermat_tests = p.at("fermat_tests").get<int64_t>();
-  c.fermat_passes = p.at("fermat_passes").get<int64_t>();
+  t.found = static_cast<int32_t>(c.finds.size());
+  t.seconds = p.at("seconds").get<double>();
+  t.hits = p.at("hits").get<int64_t>();
+  t.tested = p.at("tested").get<int64_t>();
+  t.fermat_tests = p.at("fermat_tests").get<int64_t>();
+  t.fermat_passes = p.at("fermat_passes").get<int64_t>();
   c.results_size = p.at("results_size").get<uint64_t>();
   c.results_hash = std::stoull(p.at("results_hash").get<std::string>(), nullptr, 16);
   c.complete = p.at("complete").get<bool>();
-  if (c.next_window < 0 || c.count < 1 || c.count > 100 || c.max_windows < 0 ||
-      c.finds.size() > static_cast<size_t>(c.count))
+  if (t.windows < 0 || a.count < 1 || a.count > 100 || a.max_windows < 0 ||
+      c.finds.size() > static_cast<size_t>(a.count))
     throw std::invalid_argument("values");
   return c;
 }

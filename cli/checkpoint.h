@@ -11,26 +11,16 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/progress_text.h"
 
 struct Checkpoint {
-  // The run's arguments.
-  std::string start;
-  std::string max_divisor;
-  std::string min_divisor;
-  int32_t count = 1;
-  int64_t max_windows = 0;
-  OutputFormat format = OutputFormat::text;
-  std::string output;  // the results file; empty: none
-
-  // The state: every window below next_window is finished and every find of them
-  // written; the results file then held results_size bytes hashing to results_hash.
-  int64_t next_window = 0;
-  std::vector<std::string> finds;  // n of each quadruplet found, in order
-  double seconds = 0;              // time the run has used
-  int64_t hits = 0;
-  int64_t tested = 0;
-  int64_t fermat_tests = 0;
-  int64_t fermat_passes = 0;
+  RunArguments arguments;
+  // The state at the end of a window finished in order: totals.windows is the
+  // first window not yet finished, and every find of the windows below it is
+  // written (finds holds the n of each, totals.found of them); the results file then
+  // held results_size bytes hashing to results_hash.
+  RunTotals totals;
+  std::vector<std::string> finds;
   uint64_t results_size = 0;
   uint64_t results_hash = 0;
   bool complete = false;  // the wanted count was reached: nothing is left to do

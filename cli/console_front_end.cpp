@@ -37,19 +37,12 @@ ConsoleFrontEnd::ConsoleFrontEnd(const std::string& program, const Options& opti
       options_(options),
       results_(results),
       boundary_(start_state),
-      first_window_(start_state.next_window),
+      before_(start_state.totals),
       finds_(start_state.finds),
       started_(Clock::now()),
       last_checkpoint_(started_),
       last_progress_(started_),
       terminal_(isatty(STDERR_FILENO) == 1) {
-  before_.seconds = start_state.seconds;
-  before_.hits = start_state.hits;
-  before_.tested = start_state.tested;
-  before_.fermat_tests = start_state.fermat_tests;
-  before_.fermat_passes = start_state.fermat_passes;
-  before_.windows = start_state.next_window;
-  before_.found = static_cast<int32_t>(start_state.finds.size());
   if (!finds_.empty()) last_find_ = finds_.back();
   show_progress_ = options.progress || (!options.quiet && terminal_);
 }
@@ -83,12 +76,12 @@ void ConsoleFrontEnd::write_output(const std::string& text, bool is_find) {
 
 // Only the end lines come here: the finds are written by write_quadruplet.
 void ConsoleFrontEnd::append_line(const std::string& text) {
-  if (options_.format == OutputFormat::text) write_output(console_lines(text) + "\n", false);
+  if (options_.run.format == OutputFormat::text) write_output(console_lines(text) + "\n", false);
 }
 
 void ConsoleFrontEnd::write_quadruplet(const FoundQuadruplet& quadruplet, bool separated) {
   std::string text;
-  if (options_.format == OutputFormat::text) {
+  if (options_.run.format == OutputFormat::text) {
     for (const FoundMember& member : quadruplet.members) text += console_lines(entry_text(member)) + "\n";
     if (separated) text += "\n";
   } else {
@@ -131,7 +124,7 @@ void ConsoleFrontEnd::show_progress(const SearchProgress& progress) {
   ++progress_lines_;
   last_progress_ = now;
   const std::string text =
-      progress_text(totals(progress), options_.count, session_seconds(), progress.windows - first_window_);
+      progress_text(totals(progress), options_.run.count, session_seconds(), progress.windows - before_.windows);
   if (terminal_) {
     std::fprintf(stderr, "\r%s\033[K", text.c_str());
     progress_shown_ = true;
@@ -141,14 +134,8 @@ void ConsoleFrontEnd::show_progress(const SearchProgress& progress) {
 }
 
 void ConsoleFrontEnd::window_finished(const SearchProgress& progress) {
-  const RunTotals t = totals(progress);
-  boundary_.next_window = progress.windows;
+  boundary_.totals = totals(progress);
   boundary_.finds = finds_;
-  boundary_.seconds = t.seconds;
-  boundary_.hits = t.hits;
-  boundary_.tested = t.tested;
-  boundary_.fermat_tests = t.fermat_tests;
-  boundary_.fermat_passes = t.fermat_passes;
   if (results_) {
     boundary_.results_size = results_->size();
     boundary_.results_hash = results_->hash();

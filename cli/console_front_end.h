@@ -24,11 +24,11 @@ class ConsoleFrontEnd : public SearchFrontEnd {
   ConsoleFrontEnd(const std::string& program, const Options& options, const Checkpoint& start_state,
                   ResultsFile* results);
 
-  std::string start_text() const override { return options_.start; }
-  void set_start_text(const std::string& text) override { options_.start = text; }
-  std::string max_divisor_text() const override { return options_.max_divisor; }
-  std::string min_divisor_text() const override { return options_.min_divisor; }
-  int32_t wanted_count() const override { return options_.count; }
+  std::string start_text() const override { return options_.run.start; }
+  void set_start_text(const std::string& text) override { options_.run.start = text; }
+  std::string max_divisor_text() const override { return options_.run.max_divisor; }
+  std::string min_divisor_text() const override { return options_.run.min_divisor; }
+  int32_t wanted_count() const override { return options_.run.count; }
   // "Abbruch": a run has begun (run_started is called), "Suche": it has ended.
   void set_button_caption(const std::string& caption) override;
   std::string time_caption() const override { return time_caption_; }
@@ -72,7 +72,6 @@ class ConsoleFrontEnd : public SearchFrontEnd {
   ResultsFile* results_;
   Checkpoint boundary_;
   RunTotals before_;  // totals of the sessions before this one
-  int64_t first_window_;
   std::vector<std::string> finds_;  // n of every quadruplet written, the run's earlier ones first
   std::string last_find_;
   std::string time_caption_;

@@ -27,27 +27,15 @@ int refuse(const std::string& program, const std::string& message) {
 
 const char* format_name(OutputFormat format) { return format == OutputFormat::jsonl ? "jsonl" : "text"; }
 
-// The arguments a checkpoint records, as texts, by option name.
-std::vector<std::pair<std::string, std::string>> recorded_arguments(const Checkpoint& c) {
-  return {{"start", c.start},
-          {"max-divisor", c.max_divisor},
-          {"min-divisor", c.min_divisor},
-          {"count", std::to_string(c.count)},
-          {"max-windows", std::to_string(c.max_windows)},
-          {"format", format_name(c.format)},
-          {"output", c.output}};
-}
-
-Checkpoint arguments_of(const Options& o) {
-  Checkpoint c;
-  c.start = o.start;
-  c.max_divisor = o.max_divisor;
-  c.min_divisor = o.min_divisor;
-  c.count = o.count;
-  c.max_windows = o.max_windows;
-  c.format = o.format;
-  c.output = o.output;
-  return c;
+// A run's arguments as texts, by option name.
+std::vector<std::pair<std::string, std::string>> argument_texts(const RunArguments& a) {
+  return {{"start", a.start},
+          {"max-divisor", a.max_divisor},
+          {"min-divisor", a.min_divisor},
+          {"count", std::to_string(a.count)},
+          {"max-windows", std::to_string(a.max_windows)},
+          {"format", format_name(a.format)},
+          {"output", a.output}};
 }
 
 bool is_prime(int32_t n) {
@@ -110,9 +98,8 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     return refuse(program, e.what());
   }
   if (resumed) {
-    const Checkpoint given = arguments_of(options);
-    const auto recorded = recorded_arguments(state);
-    const auto wanted = recorded_arguments(given);
+    const auto recorded = argument_texts(state.arguments);
+    const auto wanted = argument_texts(options.run);
     for (size_t i = 0; i < recorded.size(); ++i) {
       const std::string& name = recorded[i].first;
       if (!options.given.contains(name)) continue;
@@ -122,25 +109,19 @@ int run_console_search(const std::string& program, Options options, WindowExecut
         return refuse(program, "--" + name + " '" + wanted[i].second + "' conflicts with the checkpoint '" +
                                    options.resume + "', whose run has '" + recorded[i].second + "'");
     }
-    options.start = state.start;
-    options.max_divisor = state.max_divisor;
-    options.min_divisor = state.min_divisor;
-    options.count = state.count;
-    options.max_windows = state.max_windows;
-    options.format = state.format;
-    options.output = state.output;
+    options.run = state.arguments;
     if (options.checkpoint.empty()) options.checkpoint = options.resume;
     if (state.complete) {
       note("the search of '" + options.resume + "' is complete: " + std::to_string(state.finds.size()) + " found");
       return EXIT_FOUND;
     }
   } else {
-    if (!options.output.empty()) options.output = std::filesystem::absolute(options.output).string();
-    state = arguments_of(options);
+    if (!options.run.output.empty()) options.run.output = std::filesystem::absolute(options.run.output).string();
+    state.arguments = options.run;
   }
 
   // The inputs, checked in the order the run reads them, with the option named.
-  std::string start = options.start;
+  std::string start = options.run.start;
   if (character_count(start) < SHORTEST_START) {
     note("--start '" + start + "' is shorter than " + std::to_string(SHORTEST_START) +
          " characters: the search starts from " + REPLACEMENT_START);
@@ -149,12 +130,12 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   int32_t max_divisor = 0;
   int32_t min_divisor = 0;
   try {
-    max_divisor = read_bounded_field(options.max_divisor, 10000, 1000, 10000000);
+    max_divisor = read_bounded_field(options.run.max_divisor, 10000, 1000, 10000000);
   } catch (const InvalidIntegerText& e) {
     return refuse(program, std::string("--max-divisor: ") + e.what());
   }
   try {
-    min_divisor = read_bounded_field(options.min_divisor, 3, 3, INT32_MAX);
+    min_divisor = read_bounded_field(options.run.min_divisor, 3, 3, INT32_MAX);
   } catch (const InvalidIntegerText& e) {
     return refuse(program, std::string("--min-divisor: ") + e.what());
   }
@@ -178,12 +159,12 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   if (origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
 
   std::unique_ptr<ResultsFile> results;
-  if (!options.output.empty()) {
+  if (!options.run.output.empty()) {
     try {
       if (resumed) {
-        results = std::make_unique<ResultsFile>(options.output, state.results_size, state.results_hash);
+        results = std::make_unique<ResultsFile>(options.run.output, state.results_size, state.results_hash);
       } else {
-        results = std::make_unique<ResultsFile>(options.output);
+        results = std::make_unique<ResultsFile>(options.run.output);
         state.results_size = results->size();
         state.results_hash = results->hash();
       }
@@ -196,8 +177,8 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   QuadrupletSearch search(front_end);
   search.set_threads(options.threads);
   search.set_executor(executor);
-  search.set_window_limit(options.max_windows);
-  search.set_resume(state.next_window, static_cast<int32_t>(state.finds.size()), state.seconds);
+  search.set_window_limit(options.run.max_windows);
+  search.set_resume(state.totals.windows, state.totals.found, state.totals.seconds);
   front_end.run_started = [&search] { set_stop_target(&search); };
   try {
     front_end.save_checkpoint(false);  // here, not an hour in, is where a bad path should show
@@ -210,11 +191,11 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   front_end.erase_progress();
 
   const SearchProgress& progress = search.progress();
-  Ending ending = ending_of(front_end, progress, options.count, stop_signal());
+  Ending ending = ending_of(front_end, progress, options.run.count, stop_signal());
   const RunTotals totals = front_end.totals(progress);
   try {
-    front_end.save_checkpoint(progress.found >= options.count);
-    if (options.format == OutputFormat::jsonl) {
+    front_end.save_checkpoint(progress.found >= options.run.count);
+    if (options.run.format == OutputFormat::jsonl) {
       nlohmann::json closing = {{"end", ending.json},
                                 {"found", totals.found},
                                 {"windows", totals.windows},
@@ -235,18 +216,18 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     if (ending.status != EXIT_ERROR || progress.table_built) {
       // Where the search got to, and the start that goes on from there.
       mp_number last;
-      if (progress.found >= options.count && !front_end.last_find().empty()) {
+      if (progress.found >= options.run.count && !front_end.last_find().empty()) {
         mp_read_decimal(last, front_end.last_find());
         mp_add_d(last, 8, last);
       } else {
-        window_origin(origin, front_end.boundary().next_window, last);
+        window_origin(origin, front_end.boundary().totals.windows, last);
         mp_sub_d(last, 1, last);
       }
       std::string last_text;
       mp_decimal(last, last_text);
       mp_add_d(last, 1, last);
       line += "; searched up to " + last_text + "; continue with --start " + start_text_for(last);
-      if (!options.checkpoint.empty() && progress.found < options.count)
+      if (!options.checkpoint.empty() && progress.found < options.run.count)
         line += " (or --resume " + options.checkpoint + ")";
     }
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -87,13 +87,13 @@ std::optional<Options> parse_options(const std::string& program, int argc, const
   app.set_version_flag("--version", program + " " NORVANE_VERSION, "show the version and exit");
   app.footer(FOOTER);
   app.get_formatter()->column_width(34);
-  app.add_option("--start", options.start,
+  app.add_option("--start", options.run.start,
                  "start number in decimal (default: 99 ones, 0)")
       ->type_name("TEXT");
-  app.add_option("--max-divisor", options.max_divisor,
+  app.add_option("--max-divisor", options.run.max_divisor,
                  "largest small divisor, 1000..10^7 (10000)")
       ->type_name("TEXT");
-  app.add_option("--min-divisor", options.min_divisor, "smallest small divisor, at least 3 (3)")
+  app.add_option("--min-divisor", options.run.min_divisor, "smallest small divisor, at least 3 (3)")
       ->type_name("TEXT");
   app.add_option("--count", count, "quadruplets wanted, 1..100 (1)")->type_name("N");
   app.add_option("--max-windows", max_windows, "stop after N windows of 1,000,000 numbers")
@@ -101,7 +101,7 @@ std::optional<Options> parse_options(const std::string& program, int argc, const
   app.add_option("-t,--threads", threads,
                  "worker threads (the cores: " + std::to_string(options.threads) + " here)")
       ->type_name("N");
-  app.add_option("-o,--output", options.output,
+  app.add_option("-o,--output", options.run.output,
                  "append each find to FILE, synced at once")
       ->type_name("FILE");
   app.add_option("--checkpoint", options.checkpoint,
@@ -131,19 +131,19 @@ std::optional<Options> parse_options(const std::string& program, int argc, const
   for (const CLI::Option* option : app.get_options())
     if (option->count() > 0 && !option->get_lnames().empty()) options.given.insert(option->get_lnames().front());
 
-  options.count = static_cast<int32_t>(integer_value("--count", count));
-  if (options.count < 1 || options.count > 100) throw UsageError("--count must be from 1 to 100");
+  options.run.count = static_cast<int32_t>(integer_value("--count", count));
+  if (options.run.count < 1 || options.run.count > 100) throw UsageError("--count must be from 1 to 100");
   if (options.given.contains("max-windows")) {
-    options.max_windows = integer_value("--max-windows", max_windows);
-    if (options.max_windows < 1) throw UsageError("--max-windows must be at least 1");
+    options.run.max_windows = integer_value("--max-windows", max_windows);
+    if (options.run.max_windows < 1) throw UsageError("--max-windows must be at least 1");
   }
   options.threads = static_cast<int32_t>(integer_value("--threads", threads));
   if (options.threads < 1 || options.threads > 1024) throw UsageError("--threads must be from 1 to 1024");
   options.checkpoint_interval = seconds_value("--checkpoint-interval", interval);
   if (format == "text") {
-    options.format = OutputFormat::text;
+    options.run.format = OutputFormat::text;
   } else if (format == "jsonl") {
-    options.format = OutputFormat::jsonl;
+    options.run.format = OutputFormat::jsonl;
   } else {
     throw UsageError("--format: '" + format + "' is neither text nor jsonl");
   }

@@ -10,20 +10,24 @@
 
 enum class OutputFormat { text, jsonl };
 
-struct Options {
-  // The search.
+// The arguments that make a run what it is: a checkpoint keeps them, and a
+// resumed run takes them from there.
+struct RunArguments {
   std::string start = std::string(99, '1') + "0";
   std::string max_divisor = "10000";
   std::string min_divisor = "3";
   int32_t count = 1;
   int64_t max_windows = 0;  // 0: no limit
+  OutputFormat format = OutputFormat::text;
+  std::string output;  // results file; empty: none
+};
+
+struct Options {
+  RunArguments run;
   int32_t threads = 1;
-  // Output and long runs.
-  std::string output;      // results file; empty: none
   std::string checkpoint;  // checkpoint file; empty: none
   double checkpoint_interval = 60;
   std::string resume;  // checkpoint to continue; empty: a new run
-  OutputFormat format = OutputFormat::text;
   bool quiet = false;
   bool progress = false;  // the progress line even when stderr is not a terminal
 

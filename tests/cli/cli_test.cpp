@@ -329,14 +329,15 @@ TEST(Cli, ProgressOnATerminal) {
   int slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   std::string terminal_text;
+  // Windows made to take 100 ms or so, so that the run lasts long enough to show it.
   const Outcome o = run_cli(
-      {"--max-windows", "3"},
+      {"--max-windows", "8"},
       [&](pid_t) {
         close(slave);
         char buffer[4096];
         for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) terminal_text.append(buffer, n);
       },
-      slave);
+      slave, {"NORVANE_TEST_WORKER_DELAY_US=200000"});
   close(master);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(split_lines(o.out).size(), 2u) << o.out;
@@ -344,7 +345,7 @@ TEST(Cli, ProgressOnATerminal) {
   EXPECT_NE(terminal_text.find(" numbers, "), std::string::npos) << terminal_text;
   EXPECT_NE(terminal_text.find(" found, "), std::string::npos) << terminal_text;
   // The progress line is erased before the closing line is written.
-  EXPECT_NE(terminal_text.find("\r\033[Knorvane-cli: stopped by --max-windows: 3 windows, "), std::string::npos)
+  EXPECT_NE(terminal_text.find("\r\033[Knorvane-cli: stopped by --max-windows: 8 windows, "), std::string::npos)
       << terminal_text;
 }
 

@@ -249,7 +249,8 @@ TEST(LongRun, StopSignalsWriteTheCheckpoint) {
                 [signal](pid_t pid) {
                   std::this_thread::sleep_for(600ms);
                   kill(pid, signal);
-                });
+                },
+                -1, {SLOW_WINDOWS});
     EXPECT_EQ(stopped.status, 128 + signal) << stopped.err;
     EXPECT_NE(closing_line(stopped.err).find("(or --resume " + checkpoint + ")"), std::string::npos) << stopped.err;
     const Outcome resumed = run_cli({"--resume", checkpoint});
@@ -298,7 +299,8 @@ TEST(LongRun, QuietAndProgress) {
   finds.resize(finds.size() - 2);  // the end lines
   EXPECT_EQ(split_lines(quiet.out), finds);
 
-  const Outcome progress = run_cli({"--max-windows", "3", "--progress"});
+  const Outcome progress =
+      run_cli({"--max-windows", "3", "--progress"}, {}, -1, {"NORVANE_TEST_WORKER_DELAY_US=200000"});
   EXPECT_EQ(progress.status, 1);
   const std::vector<std::string> lines = split_lines(progress.err);
   ASSERT_GE(lines.size(), 2u) << progress.err;
