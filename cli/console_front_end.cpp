@@ -85,9 +85,9 @@ void ConsoleFrontEnd::write_quadruplet(const FoundQuadruplet& quadruplet, bool s
     for (const FoundMember& member : quadruplet.members) text += console_lines(entry_text(member)) + "\n";
     if (separated) text += "\n";
   } else {
-    nlohmann::json members = nlohmann::json::array();
+    nlohmann::ordered_json members = nlohmann::ordered_json::array();
     for (const FoundMember& member : quadruplet.members) members.push_back({{"f", member.f}, {"q", member.cofactor}});
-    const nlohmann::json find = {{"n", quadruplet.members[0].member},
+    const nlohmann::ordered_json find = {{"n", quadruplet.members[0].member},
                                  {"members", members},
                                  {"window", quadruplet.window},
                                  {"seconds", before_.seconds + session_seconds()}};

@@ -196,13 +196,13 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   try {
     front_end.save_checkpoint(progress.found >= options.run.count);
     if (options.run.format == OutputFormat::jsonl) {
-      nlohmann::json closing = {{"end", ending.json},
-                                {"found", totals.found},
-                                {"windows", totals.windows},
-                                {"numbers", static_cast<double>(totals.windows) * SIEVE_WINDOW_SIZE},
-                                {"hits", totals.hits},
-                                {"fermat_tests", totals.fermat_tests},
-                                {"seconds", totals.seconds}};
+      nlohmann::ordered_json closing = {{"end", ending.json},
+                                        {"found", totals.found},
+                                        {"windows", totals.windows},
+                                        {"numbers", totals.windows * SIEVE_WINDOW_SIZE},
+                                        {"hits", totals.hits},
+                                        {"fermat_tests", totals.fermat_tests},
+                                        {"seconds", totals.seconds}};
       if (front_end.failed()) closing["error"] = front_end.error();
       front_end.write_output(closing.dump() + "\n", false);
     }
