@@ -136,10 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!fe.errors.empty()) fail(context + ": unexpected error '" + fe.errors[0] + "'");
-  if (fe.windows != 1) fail(context + ": " + std::to_string(fe.windows) + " windows scanned");
   const size_t n = fe.lines.size();
   if ((n != 2 && n != 6) || fe.lines[n - 2] != "Zeit: 0 s " || fe.lines[n - 1] != "----------")
     fail(context + ": unexpected output of " + std::to_string(n) + " lines");
+  // The one window is finished, unless the run ended at its quadruplet.
+  const int64_t windows = s.search.progress().windows;
+  if (windows != (n == 6 ? 0 : 1)) fail(context + ": " + std::to_string(windows) + " windows finished");
   if (n == 6) {
     Mpz origin;
     mpz_set_str(origin, read.digits.c_str(), 10);
