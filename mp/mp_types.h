@@ -94,6 +94,10 @@ extern int32_t mp_redc_mul_cutoff;
 // The readers convert numbers of at least this many digits by divide and conquer
 // (INT32_MAX: one chunk of text after the other at every size).
 extern int32_t mp_read_dc_cutoff;
+// mp_mod_ints takes the residues of numbers from this many digits through product
+// and remainder trees (INT32_MAX: one mp_mod_int per modulus at every length). At
+// 2000: the trees took 1.1x the per-modulus loop's time at 1600 digits, 0.6x at 3200.
+extern int32_t mp_residue_tree_cutoff;
 extern bool mp_show_plus;
 extern bool mp_uppercase;
 extern bool mp_clear_zero;

@@ -19,8 +19,6 @@
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
 
-int32_t mp_residue_tree_cutoff = 2000;
-
 namespace {
 
 // Moduli per leaf: their product (about 8 digits) is reduced by each of them with

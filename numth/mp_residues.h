@@ -5,18 +5,13 @@
 
 #include "mp/mp_types.h"
 
-// mp_mod_ints takes the residues of numbers from this many digits through the
-// trees below (INT32_MAX: one mp_mod_int per modulus at every length). Set to 2000:
-// the trees took 1.1x the per-modulus loop's time at 1600 digits, 0.6x at 3200.
-extern int32_t mp_residue_tree_cutoff;
-
 // r[i] := a mod m[i] for 0 <= i < count, each exactly as mp_mod_int(a, m[i], r[i])
 // gives it: floored, 0 <= r[i] < m[i] for m[i] > 0 and m[i] < r[i] <= 0 for
 // m[i] < 0, negative a too. A zero modulus raises MPXRange "s_mp_mod_int: b=0"
 // before any r[i] is written; while mp_error is set nothing is written. After an
 // MPXMemory the entries of r are unspecified; a is never changed.
 //
-// From mp_residue_tree_cutoff digits of a on, and for enough moduli, the moduli
+// From mp_residue_tree_cutoff (mp_types) digits of a on, and for enough moduli, the moduli
 // from 2 up are multiplied together in product trees, one per slice of moduli whose
 // product is about half as long as a; a slice's residues come down a scaled
 // remainder tree: frac(a / P) at the slice's root from one division, then at each
