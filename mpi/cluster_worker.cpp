@@ -24,8 +24,8 @@ struct WorkerRun {
   std::unique_ptr<WindowEngine> engine;  // from the table's build on, for every chunk
 };
 
-// Searches one chunk, reporting at least every WORKER_REPORT_SECONDS; a STOP that
-// arrives meanwhile ends it. Returns whether the chunk was stopped.
+// Searches one chunk, reporting at least every WORKER_REPORT_SECONDS and at every
+// find; a STOP that arrives meanwhile ends it. Returns whether the chunk was stopped.
 bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
   std::atomic<bool> stop{false};
   WindowEngine& engine = *setup.engine;
@@ -33,8 +33,11 @@ bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
   int64_t reported_to = first;
   int64_t finished_to = first;
   Clock::time_point last_report = Clock::now();
+  Clock::time_point windows_since = last_report;  // the work of the windows not yet reported began
   auto report = [&](bool done) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - last_report).count();
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - windows_since).count();
+    if (finished_to > reported_to) windows_since = now;
     send_message(0, Tag::report,
                  {{"from", reported_to},
                   {"to", finished_to},
@@ -44,11 +47,13 @@ bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
                   {"done", done}});
     finds = nlohmann::json::array();
     reported_to = finished_to;
-    last_report = Clock::now();
+    last_report = now;
   };
   WindowHandlers handlers;
+  // A find goes out at once: the run may be waiting for it alone.
   handlers.find = [&](const FoundQuadruplet& quadruplet) {
     finds.push_back(to_json(quadruplet));
+    report(false);
     return true;
   };
   handlers.window_finished = [&](int64_t window) {

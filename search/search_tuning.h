@@ -59,9 +59,10 @@ constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
 // run has taken so far on one worker, within the bounds below: early chunks are
 // short, so that short runs are shared out evenly, and chunks of a run that has
 // gone on for hours take tens of seconds, so that thousands of workers send few
-// messages. A worker reports the windows it has finished at least this often.
+// messages. A worker reports the windows it has finished at least this often (and
+// each find at once), so that the output in order waits little for a slow chunk.
 constexpr double CHUNK_SHARE_OF_RUN = 0.05;
 constexpr double MIN_CHUNK_SECONDS = 0.5;
 constexpr double MAX_CHUNK_SECONDS = 30;
 constexpr int64_t MAX_CLUSTER_CHUNK_WINDOWS = 1 << 20;
-constexpr double WORKER_REPORT_SECONDS = 1;
+constexpr double WORKER_REPORT_SECONDS = 0.25;
