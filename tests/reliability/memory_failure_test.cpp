@@ -3,8 +3,10 @@
 // small search makes, the run ends with a memory message, leaves the search idle,
 // and the next run finds the same quadruplet. That every number is released is
 // shown by the sanitizer build, whose leak check covers these runs.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,10 +34,11 @@ struct Outcome {
 
 // One run of at most one window with the heap failing after `limit` successful
 // allocations (negative: no limit).
-Outcome run(ScriptedSearch& s, int64_t limit) {
+Outcome run(ScriptedSearch& s, int64_t limit, int threads = 1) {
   ScriptedFrontEnd& fe = s.front_end;
   fe.start = SMALL_START;
   s.search.set_window_limit(1);
+  s.search.set_threads(threads);
   fe.lines.clear();
   fe.errors.clear();
   fe.button_captions.clear();
@@ -77,6 +80,48 @@ TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
   // The run's four numbers and the prime generator's two blocks come first.
   EXPECT_GE(k, 6) << "the sweep ended before the table build";
   RecordProperty("allocations", std::to_string(k));
+}
+
+// Threads of this process, from /proc.
+int thread_count() {
+  int count = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+// On worker threads an allocation may fail in any of them, while others go on:
+// whichever fails, the run ends through the error path once, with a memory message
+// and no end lines, only lines of the quadruplet before it, no thread left running,
+// and the next run finds the quadruplet again.
+TEST(MemoryFailure, AllocationFailuresOnWorkerThreadsEndTheRunOnce) {
+  ScriptedSearch s;
+  const Outcome clean = run(s, -1);
+  const int threads_before = thread_count();
+  int failures = 0;
+  for (int threads : {2, 3}) {
+    for (int64_t k = 0; k < MAX_ALLOCATIONS; ++k) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, failing after " + std::to_string(k) + " allocations");
+      const Outcome failed = run(s, k, threads);
+      EXPECT_FALSE(failed.running);
+      EXPECT_EQ(failed.captions, IDLE_AGAIN);
+      EXPECT_EQ(thread_count(), threads_before);
+      if (failed.errors.empty()) {
+        EXPECT_EQ(failed.lines, clean.lines);
+        break;
+      }
+      ++failures;
+      ASSERT_EQ(failed.errors.size(), 1u);
+      EXPECT_TRUE(MEMORY_MESSAGES.contains(failed.errors[0])) << failed.errors[0];
+      ASSERT_LE(failed.lines.size(), 4u);  // the quadruplet's entries at most, never the end lines
+      EXPECT_TRUE(std::equal(failed.lines.begin(), failed.lines.end(), clean.lines.begin()));
+      EXPECT_EQ(run(s, -1, threads).lines, clean.lines);
+    }
+  }
+  EXPECT_GT(failures, 6);
 }
 
 }  // namespace
