@@ -1,8 +1,8 @@
 // The cluster coordinator at scale, in simulation: the real coordinator logic
 // (ChunkScheduler, with each report carried as the JSON message the workers send)
-// drives 10, 100 and 1,000 simulated workers whose windows take times drawn from
-// the window times of a real search measured at the start (the 200-digit search on
-// one thread). No arithmetic is done for the workers; the coordinator's own work is
+// drives 10, 100 and 1,000 simulated workers, in runs of a minute and of an hour,
+// whose windows take times drawn from the window times of a real search measured at
+// the start (the 200-digit search on one thread). No arithmetic is done for the workers; the coordinator's own work is
 // timed for real and occupies it, so that a coordinator that cannot keep up delays
 // the chunks it hands out.
 //
@@ -22,7 +22,6 @@
 
 #include "search/chunk_scheduler.h"
 #include "search/quadruplet_search.h"
-#include "search/search_tuning.h"
 
 namespace {
 
@@ -75,8 +74,14 @@ struct Worker {
   int64_t next_window = 0;     // first window not searched yet
   double clock = 0;            // simulated time the worker has reached
   double segment_start = 0;    // when the work of its next report began
+  double report_seconds = 0;   // the report interval of its chunk
   std::vector<double> ends;    // when each window of that work ends
 };
+
+// Every thousandth window of the simulated run holds a find (the 200-digit search
+// finds two in 2339 windows).
+constexpr int64_t WINDOWS_PER_FIND = 1000;
+bool holds_find(int64_t window) { return window % WINDOWS_PER_FIND == WINDOWS_PER_FIND - 1; }
 
 struct Arrival {
   double time;
@@ -86,14 +91,15 @@ struct Arrival {
 
 void BM_coordinator(benchmark::State& state) {
   const int workers = static_cast<int>(state.range(0));
+  const double run_minutes = static_cast<double>(state.range(1));
   const std::vector<double>& samples = measured_window_seconds();
   double mean_window = 0;
   for (double s : samples) mean_window += s;
   mean_window /= static_cast<double>(samples.size());
-  // A run of about a minute of the cluster's time: the find that ends it lies in
-  // its last window, and every hundredth window holds a find.
-  const int64_t run_windows = static_cast<int64_t>(60.0 * workers / mean_window);
-  const int32_t wanted = static_cast<int32_t>(run_windows / 100);
+  // A run of about `run_minutes` of the cluster's time: the find that ends it lies
+  // in its last window.
+  const int64_t run_windows = static_cast<int64_t>(run_minutes * 60 * workers / mean_window);
+  const int32_t wanted = static_cast<int32_t>(run_windows / WINDOWS_PER_FIND);
 
   double busy = 0, delay_sum = 0, delay_max = 0, run_seconds = 0;
   int64_t searched = 0, delays = 0;
@@ -109,16 +115,16 @@ void BM_coordinator(benchmark::State& state) {
     int32_t found = 0;
     std::vector<double> reported_at;  // per find in order: when its report arrived
 
-    // A worker searches until its next report is due (its chunk's end, or
-    // WORKER_REPORT_SECONDS of work) and sends it.
+    // A worker searches until its next report is due (its chunk's end, a window
+    // holding a find, or its chunk's report interval of work) and sends it.
     auto work_until_report = [&](int w) {
       Worker& worker = pool[static_cast<size_t>(w)];
       worker.segment_start = worker.clock;
       worker.ends.clear();
-      while (worker.next_window < worker.chunk_end && worker.clock - worker.segment_start < WORKER_REPORT_SECONDS) {
+      while (worker.next_window < worker.chunk_end && worker.clock - worker.segment_start < worker.report_seconds) {
         worker.clock += samples[pick(random)];
         worker.ends.push_back(worker.clock);
-        ++worker.next_window;
+        if (holds_find(worker.next_window++)) break;
       }
       arrivals.push({worker.clock, w});
     };
@@ -127,6 +133,7 @@ void BM_coordinator(benchmark::State& state) {
       Worker& worker = pool[static_cast<size_t>(w)];
       worker.reported_to = worker.next_window = chunk.first;
       worker.chunk_end = chunk.first + chunk.count;
+      worker.report_seconds = chunk.report_seconds;
       worker.clock = now;
       work_until_report(w);
     };
@@ -143,7 +150,7 @@ void BM_coordinator(benchmark::State& state) {
       // The report as the worker sends it, finds included, and as rank 0 reads it.
       nlohmann::json finds = nlohmann::json::array();
       for (int64_t window = worker.reported_to; window < worker.next_window; ++window) {
-        if (window % 100 != 99) continue;
+        if (!holds_find(window)) continue;
         nlohmann::json members = nlohmann::json::array();
         for (int m = 0; m < 4; ++m) members.push_back({std::string(200, '1'), 43, std::string(198, '7')});
         finds.push_back({{"window", window}, {"members", members}});
@@ -197,8 +204,7 @@ void BM_coordinator(benchmark::State& state) {
       for (double end : worker.ends) searched += end <= run_seconds ? 1 : 0;
     }
   }
-  const double needed = static_cast<double>(wanted) * 100;
-  state.counters["workers"] = workers;
+  const double needed = static_cast<double>(wanted) * WINDOWS_PER_FIND;
   state.counters["run_s"] = run_seconds;
   state.counters["busy"] = busy / run_seconds;
   state.counters["delay_mean_s"] = delay_sum / static_cast<double>(std::max<int64_t>(delays, 1));
@@ -210,7 +216,16 @@ void BM_coordinator(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_coordinator)->Name("coordinator/simulated_workers")->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)
+// {workers, minutes of the cluster's time}: runs of a minute, whose chunks and
+// report intervals stay short, and a run of an hour, whose grow to their bounds.
+BENCHMARK(BM_coordinator)
+    ->Name("coordinator/simulated_workers")
+    ->ArgNames({"workers", "minutes"})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 60})
+    ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

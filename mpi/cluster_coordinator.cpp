@@ -38,7 +38,8 @@ void ClusterCoordinator::search(const WindowRun& run, const std::atomic<bool>& s
   auto hand_out = [&](int worker) {
     const ChunkScheduler::Chunk chunk = scheduler.next_chunk(now());
     if (chunk.count == 0) return;
-    send_message(worker, Tag::chunk, {{"first", chunk.first}, {"count", chunk.count}});
+    send_message(worker, Tag::chunk,
+                 {{"first", chunk.first}, {"count", chunk.count}, {"report_seconds", chunk.report_seconds}});
     busy[static_cast<size_t>(worker)] = true;
   };
   for (int worker = 1; worker <= workers_; ++worker) {

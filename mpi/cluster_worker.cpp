@@ -8,7 +8,6 @@
 #include "mpi/messages.h"
 #include "search/prime_table.h"
 #include "search/run_origin.h"
-#include "search/search_tuning.h"
 #include "search/window_engine.h"
 
 namespace {
@@ -24,9 +23,9 @@ struct WorkerRun {
   std::unique_ptr<WindowEngine> engine;  // from the table's build on, for every chunk
 };
 
-// Searches one chunk, reporting at least every WORKER_REPORT_SECONDS and at every
-// find; a STOP that arrives meanwhile ends it. Returns whether the chunk was stopped.
-bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
+// Searches one chunk, reporting every `report_seconds`, at each find and at its end;
+// a STOP that arrives meanwhile ends it. Returns whether the chunk was stopped.
+bool search_chunk(WorkerRun& setup, int64_t first, int64_t count, double report_seconds) {
   std::atomic<bool> stop{false};
   WindowEngine& engine = *setup.engine;
   nlohmann::json finds = nlohmann::json::array();
@@ -62,7 +61,7 @@ bool search_chunk(WorkerRun& setup, int64_t first, int64_t count) {
   };
   handlers.pump = [&] {
     if (message_waiting(0, Tag::stop)) stop = true;
-    if (Clock::now() - last_report >= std::chrono::duration<double>(WORKER_REPORT_SECONDS)) report(false);
+    if (Clock::now() - last_report >= std::chrono::duration<double>(report_seconds)) report(false);
   };
   WindowRun run;
   run.divisors = setup.divisors;
@@ -95,7 +94,8 @@ void serve_coordinator(int default_threads) {
         }
         case Tag::chunk:
           if (setup && setup->engine)
-            search_chunk(*setup, message.body.at("first").get<int64_t>(), message.body.at("count").get<int64_t>());
+            search_chunk(*setup, message.body.at("first").get<int64_t>(), message.body.at("count").get<int64_t>(),
+                         message.body.at("report_seconds").get<double>());
           break;
         case Tag::stop:
           send_message(0, Tag::stopped);

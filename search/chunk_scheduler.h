@@ -10,20 +10,23 @@
 #include <vector>
 
 #include "search/ordered_finds.h"
+#include "search/search_tuning.h"
 
 class ChunkScheduler {
  public:
   struct Chunk {
     int64_t first = 0;
     int64_t count = 0;  // 0: the windows have run out
+    double report_seconds = MIN_REPORT_SECONDS;  // how often the worker reports its finished windows
   };
 
   // Windows first_window, first_window + 1, .. (below end_window when it is above 0).
   ChunkScheduler(int64_t first_window, int64_t end_window);
 
   // The next chunk for a worker, `now` seconds into the run: chunks grow with the
-  // run (a small share of the time it has taken, within bounds), so that a short
-  // run is shared out evenly and a long one sends few messages.
+  // run (a small share of the time it has taken, within bounds), and so do the
+  // intervals of the worker's reports, so that a short run is shared out evenly and
+  // a long one sends few messages.
   Chunk next_chunk(double now);
 
   // A worker's report: windows from .. to - 1 of one of its chunks are finished

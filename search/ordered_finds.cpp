@@ -1,27 +1,48 @@
 #include "search/ordered_finds.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 void OrderedFinds::add_find(FoundQuadruplet quadruplet) {
   const int64_t window = quadruplet.window;
-  slots_[window].finds.push_back(std::move(quadruplet));
+  finds_[window].push_back(std::move(quadruplet));
 }
 
-void OrderedFinds::finish_window(int64_t window) { slots_[window].finished = true; }
+void OrderedFinds::finish_windows(int64_t from, int64_t to) {
+  if (from >= to) return;
+  if (from <= finished_to_) {
+    finished_to_ = std::max(finished_to_, to);
+  } else {
+    // Join the range to the one that ends where it begins, or file it anew.
+    auto next = finished_above_.upper_bound(from);
+    auto range = next;
+    if (next != finished_above_.begin() && std::prev(next)->second >= from)
+      range = std::prev(next);
+    else
+      range = finished_above_.emplace_hint(next, from, to);
+    range->second = std::max(range->second, to);
+    for (; next != finished_above_.end() && next->first <= range->second; next = finished_above_.erase(next))
+      range->second = std::max(range->second, next->second);
+  }
+  // Ranges the finished prefix now reaches join it.
+  for (auto first = finished_above_.begin(); first != finished_above_.end() && first->first <= finished_to_;
+       first = finished_above_.erase(first))
+    finished_to_ = std::max(finished_to_, first->second);
+}
 
 bool OrderedFinds::next(Event& event) {
-  const auto slot = slots_.find(next_window_);
-  if (slot == slots_.end()) return false;
-  if (!slot->second.finds.empty()) {
+  const auto first = finds_.begin();
+  if (first != finds_.end() && first->first == next_window_) {
     event.kind = Event::Kind::find;
     event.window = next_window_;
-    event.quadruplet = std::move(slot->second.finds.front());
-    slot->second.finds.pop_front();
+    event.quadruplet = std::move(first->second.front());
+    first->second.pop_front();
+    if (first->second.empty()) finds_.erase(first);
     return true;
   }
-  if (!slot->second.finished) return false;
+  if (next_window_ >= finished_to_) return false;
   event.kind = Event::Kind::window_finished;
   event.window = next_window_++;
-  slots_.erase(slot);
   return true;
 }

@@ -1,7 +1,9 @@
 // Finds of windows that workers finish in any order, handed on strictly in
 // ascending order: a find of window k only once every window below k is finished,
-// the finds of one window in the order its worker reported them. Not thread-safe;
-// the thread engine and the cluster coordinator each guard it their own way.
+// the finds of one window in the order its worker reported them. Finished windows
+// are kept as ranges, so that a report of many windows costs one step, not one a
+// window. Not thread-safe; the thread engine and the cluster coordinator each
+// guard it their own way.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +20,14 @@ class OrderedFinds {
     FoundQuadruplet quadruplet;  // for a find
   };
 
-  explicit OrderedFinds(int64_t first_window) : next_window_(first_window) {}
+  explicit OrderedFinds(int64_t first_window) : next_window_(first_window), finished_to_(first_window) {}
 
-  // A find; the finds of one window are added in ascending position order.
+  // A find; the finds of one window are added in ascending position order, before
+  // the window is finished.
   void add_find(FoundQuadruplet quadruplet);
-  // Every find of `window` has been added.
-  void finish_window(int64_t window);
+  // Every find of the windows from .. to - 1 has been added; windows are finished
+  // once each.
+  void finish_windows(int64_t from, int64_t to);
 
   // The next event in order, if one is ready: a find of the lowest unfinished
   // window, or the end of that window.
@@ -32,10 +36,10 @@ class OrderedFinds {
   int64_t next_window() const { return next_window_; }
 
  private:
-  struct Slot {
-    std::deque<FoundQuadruplet> finds;
-    bool finished = false;
-  };
-  std::map<int64_t, Slot> slots_;
+  std::map<int64_t, std::deque<FoundQuadruplet>> finds_;  // by window
   int64_t next_window_;
+  // Windows next_window_ .. finished_to_ - 1 are finished; the ranges [from, to)
+  // finished above them, disjoint and apart, by from.
+  int64_t finished_to_;
+  std::map<int64_t, int64_t> finished_above_;
 };

@@ -59,10 +59,13 @@ constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
 // run has taken so far on one worker, within the bounds below: early chunks are
 // short, so that short runs are shared out evenly, and chunks of a run that has
 // gone on for hours take tens of seconds, so that thousands of workers send few
-// messages. A worker reports the windows it has finished at least this often (and
-// each find at once), so that the output in order waits little for a slow chunk.
+// messages. A worker reports each find at once and the windows it has finished a
+// few times a chunk (every MIN_REPORT_SECONDS at least), so that the output in
+// order and the stop wait for a slow chunk a share of the run that stays small,
+// while the reports of a long run stay few.
 constexpr double CHUNK_SHARE_OF_RUN = 0.05;
 constexpr double MIN_CHUNK_SECONDS = 0.5;
 constexpr double MAX_CHUNK_SECONDS = 30;
 constexpr int64_t MAX_CLUSTER_CHUNK_WINDOWS = 1 << 20;
-constexpr double WORKER_REPORT_SECONDS = 0.25;
+constexpr double REPORTS_PER_CHUNK = 4;
+constexpr double MIN_REPORT_SECONDS = 0.25;

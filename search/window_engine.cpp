@@ -129,7 +129,7 @@ void WindowEngine::search(const WindowRun& run, const std::atomic<bool>& stop, c
           }
         }
         std::lock_guard<std::mutex> lock(shared.mutex);
-        shared.order.finish_window(window);
+        shared.order.finish_windows(window, window + 1);
         shared.record_window(seconds_since(start) - placing, placing);
         shared.changed.notify_all();
       }
