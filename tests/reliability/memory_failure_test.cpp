@@ -3,7 +3,6 @@
 // small search makes, the run ends with a memory message, leaves the search idle,
 // and the next run finds the same quadruplet. That every number is released is
 // shown by the sanitizer build, whose leak check covers these runs.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/process_threads.h"
 
 namespace {
 
@@ -80,17 +80,6 @@ TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
   // The run's four numbers and the prime generator's two blocks come first.
   EXPECT_GE(k, 6) << "the sweep ended before the table build";
   RecordProperty("allocations", std::to_string(k));
-}
-
-// Threads of this process, from /proc.
-int thread_count() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
 }
 
 // On worker threads an allocation may fail in any of them, while others go on:

@@ -3,7 +3,6 @@
 // with workers slowed down at random; a worker's error ends the run once.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "search/window_worker.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/process_threads.h"
 
 namespace {
 
@@ -58,17 +58,6 @@ void expect_same(const RunResult& threaded, const RunResult& single) {
   EXPECT_EQ(threaded.errors, single.errors);
   EXPECT_EQ(threaded.windows, single.windows);
   EXPECT_EQ(threaded.found, single.found);
-}
-
-// Threads of this process, from /proc.
-int thread_count() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++count;
-    closedir(dir);
-  }
-  return count;
 }
 
 // Sets the engine's test hook for the lifetime of the object.
