@@ -3,8 +3,8 @@
 //
 //   coordinator -> worker: SETUP {start, min_divisor, max_divisor, threads}: build
 //                          the table of this run; CHUNK {first, count, report_seconds}:
-//                          search these windows, reporting at that interval; STOP: end the chunk (or the table build) now;
-//                          QUIT: leave.
+//                          search these windows, reporting at that interval; STOP:
+//                          end the chunk (or the table build) now; QUIT: leave.
 //   worker -> coordinator: REPORT {from, to, finds, counts, seconds, done}: windows
 //                          from..to-1 of the chunk are finished, with the finds since
 //                          the last report; done ends the chunk. ERROR {message}: the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "search/search_tuning.h"
 
 ChunkScheduler::ChunkScheduler(int64_t first_window, int64_t end_window)
     : order_(first_window), next_chunk_(first_window), end_window_(end_window) {}

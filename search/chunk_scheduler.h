@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "search/ordered_finds.h"
-#include "search/search_tuning.h"
 
 class ChunkScheduler {
  public:
   struct Chunk {
     int64_t first = 0;
     int64_t count = 0;  // 0: the windows have run out
-    double report_seconds = MIN_REPORT_SECONDS;  // how often the worker reports its finished windows
+    double report_seconds = 0;  // how often the worker reports its finished windows
   };
 
   // Windows first_window, first_window + 1, .. (below end_window when it is above 0).
