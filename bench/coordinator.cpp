@@ -2,9 +2,9 @@
 // (ChunkScheduler, with each report carried as the JSON message the workers send)
 // drives 10, 100 and 1,000 simulated workers, in runs of a minute and of an hour,
 // whose windows take times drawn from the window times of a real search measured at
-// the start (the 200-digit search on one thread). No arithmetic is done for the workers; the coordinator's own work is
-// timed for real and occupies it, so that a coordinator that cannot keep up delays
-// the chunks it hands out.
+// the start (the 200-digit search on one thread). No arithmetic is done for the
+// workers; the coordinator's own work is timed for real and occupies it, so that a
+// coordinator that cannot keep up delays the chunks it hands out.
 //
 // Counters: busy (share of the run the coordinator spent on messages), delay_mean
 // and delay_max (seconds from a worker's report of a find to the find being written
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "mpi/report_json.h"
 #include "search/chunk_scheduler.h"
 #include "search/quadruplet_search.h"
 
@@ -76,12 +77,22 @@ struct Worker {
   double segment_start = 0;    // when the work of its next report began
   double report_seconds = 0;   // the report interval of its chunk
   std::vector<double> ends;    // when each window of that work ends
+  MemberTest::Counts counts;   // its counters, as the coordinator last read them
 };
 
 // Every thousandth window of the simulated run holds a find (the 200-digit search
-// finds two in 2339 windows).
+// finds two in 2339 windows), a quadruplet of 200-digit members.
 constexpr int64_t WINDOWS_PER_FIND = 1000;
 bool holds_find(int64_t window) { return window % WINDOWS_PER_FIND == WINDOWS_PER_FIND - 1; }
+// The first window from `window` on that holds a find.
+int64_t next_find(int64_t window) { return window + (WINDOWS_PER_FIND - 1 - window % WINDOWS_PER_FIND); }
+
+FoundQuadruplet find_in(int64_t window) {
+  FoundQuadruplet quadruplet;
+  quadruplet.window = window;
+  for (FoundMember& member : quadruplet.members) member = {std::string(200, '1'), 43, std::string(198, '7')};
+  return quadruplet;
+}
 
 struct Arrival {
   double time;
@@ -149,30 +160,25 @@ void BM_coordinator(benchmark::State& state) {
       const Clock::time_point start = Clock::now();
       // The report as the worker sends it, finds included, and as rank 0 reads it.
       nlohmann::json finds = nlohmann::json::array();
-      for (int64_t window = worker.reported_to; window < worker.next_window; ++window) {
-        if (!holds_find(window)) continue;
-        nlohmann::json members = nlohmann::json::array();
-        for (int m = 0; m < 4; ++m) members.push_back({std::string(200, '1'), 43, std::string(198, '7')});
-        finds.push_back({{"window", window}, {"members", members}});
-      }
+      for (int64_t window = next_find(worker.reported_to); window < worker.next_window; window += WINDOWS_PER_FIND)
+        finds.push_back(to_json(find_in(window)));
       const bool done = worker.next_window >= worker.chunk_end;
       const std::string text = nlohmann::json{{"from", worker.reported_to},
                                               {"to", worker.next_window},
                                               {"finds", finds},
-                                              {"counts", {0, 0, 0, 0}},
+                                              {"counts", to_json(MemberTest::Counts{})},
                                               {"seconds", arrival.time - worker.segment_start},
                                               {"done", done}}
                                    .dump();
       const nlohmann::json body = nlohmann::json::parse(text);
       std::vector<FoundQuadruplet> quadruplets;
-      for (const nlohmann::json& find : body["finds"]) {
-        FoundQuadruplet q;
-        q.window = find["window"].get<int64_t>();
-        quadruplets.push_back(q);
+      for (const nlohmann::json& find : body.at("finds")) {
+        quadruplets.push_back(quadruplet_from_json(find));
         reported_at.push_back(arrival.time);
       }
-      scheduler.report(body["from"].get<int64_t>(), body["to"].get<int64_t>(), std::move(quadruplets),
-                       body["seconds"].get<double>());
+      worker.counts = counts_from_json(body.at("counts"));
+      scheduler.report(body.at("from").get<int64_t>(), body.at("to").get<int64_t>(), std::move(quadruplets),
+                       body.at("seconds").get<double>());
       OrderedFinds::Event event;
       while (!over && scheduler.next(event)) {
         if (event.kind != OrderedFinds::Event::Kind::find) continue;

@@ -35,32 +35,3 @@ bool message_waiting(int source, Tag tag) {
   MPI_Iprobe(source, static_cast<int>(tag), MPI_COMM_WORLD, &arrived, MPI_STATUS_IGNORE);
   return arrived != 0;
 }
-
-nlohmann::json to_json(const FoundQuadruplet& quadruplet) {
-  nlohmann::json members = nlohmann::json::array();
-  for (const FoundMember& m : quadruplet.members) members.push_back({m.member, m.f, m.cofactor});
-  return {{"window", quadruplet.window}, {"members", members}};
-}
-
-FoundQuadruplet quadruplet_from_json(const nlohmann::json& json) {
-  FoundQuadruplet quadruplet;
-  quadruplet.window = json.at("window").get<int64_t>();
-  for (size_t i = 0; i < 4; ++i) {
-    const nlohmann::json& m = json.at("members").at(i);
-    quadruplet.members[i] = {m.at(0).get<std::string>(), m.at(1).get<uint32_t>(), m.at(2).get<std::string>()};
-  }
-  return quadruplet;
-}
-
-nlohmann::json to_json(const MemberTest::Counts& c) {
-  return {c.hits, c.tested, c.fermat_tests, c.fermat_passes};
-}
-
-MemberTest::Counts counts_from_json(const nlohmann::json& json) {
-  MemberTest::Counts c;
-  c.hits = json.at(0).get<int64_t>();
-  c.tested = json.at(1).get<int64_t>();
-  c.fermat_tests = json.at(2).get<int64_t>();
-  c.fermat_passes = json.at(3).get<int64_t>();
-  return c;
-}

@@ -15,8 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "search/found_quadruplet.h"
-#include "search/member_test.h"
+#include "mpi/report_json.h"
 
 enum class Tag : int { setup = 1, chunk, report, error, stop, stopped, quit };
 
@@ -34,8 +33,3 @@ bool poll_message(Message& message, int source = MPI_ANY_SOURCE);
 Message wait_message(int source = MPI_ANY_SOURCE);
 // Whether a message with this tag from `source` is waiting.
 bool message_waiting(int source, Tag tag);
-
-nlohmann::json to_json(const FoundQuadruplet& quadruplet);
-FoundQuadruplet quadruplet_from_json(const nlohmann::json& json);
-nlohmann::json to_json(const MemberTest::Counts& counts);
-MemberTest::Counts counts_from_json(const nlohmann::json& json);
