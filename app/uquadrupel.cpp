@@ -1,3 +1,4 @@
+// The search window: its controls, their events, and the form the search runs in.
 #include "app/uquadrupel.h"
 
 #include <QCloseEvent>

@@ -1,13 +1,13 @@
 // The search window: the inputs of a quadruplet search, the "Suche"/"Abbruch" button,
-// the output memo and the elapsed time. It is the Qt front end of QuadrupletSearch,
-// which runs on this window's thread and pumps its events while it works.
+// the output memo and the elapsed time. Its search button (WindowSearch) runs the
+// search on this window's thread and pumps the window's events while it works.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include "search/quadruplet_search.h"
-#include "search/search_front_end.h"
+#include "app/search_form.h"
+#include "app/window_search.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,13 +16,13 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
-class Tfquadrupel : public QWidget, public SearchFrontEnd {
+class Tfquadrupel : public QWidget, public SearchForm {
   Q_OBJECT
 
  public:
   explicit Tfquadrupel(QWidget* parent = nullptr);
 
-  // SearchFrontEnd
+  // SearchForm
   std::string start_text() const override;
   void set_start_text(const std::string& text) override;
   std::string max_divisor_text() const override;
@@ -64,7 +64,7 @@ class Tfquadrupel : public QWidget, public SearchFrontEnd {
   QLineEdit* Edit2 = nullptr;
   QLineEdit* Edit3 = nullptr;
 
-  QuadrupletSearch search_{*this};
+  WindowSearch search_{*this};
   QElapsedTimer clock_;
   // A close that arrived during a run: the run is aborted and the window closes
   // once the run has ended.

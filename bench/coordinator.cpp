@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "mpi/report_json.h"
-#include "search/chunk_scheduler.h"
+#include "cluster/chunk_scheduler.h"
+#include "cluster/report_json.h"
 #include "search/quadruplet_search.h"
 
 namespace {
@@ -29,24 +29,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Window times of a real search: the 200-digit start on one thread.
-class WindowTimer : public SearchFrontEnd {
+class WindowTimer : public SearchEvents {
  public:
   std::vector<double> seconds;
 
-  std::string start_text() const override { return std::string(199, '1') + "0"; }
-  void set_start_text(const std::string&) override {}
-  std::string max_divisor_text() const override { return "10000"; }
-  std::string min_divisor_text() const override { return "3"; }
-  int32_t wanted_count() const override { return 100; }
-  void set_button_caption(const std::string&) override {}
-  std::string time_caption() const override { return ""; }
-  void set_time_caption(const std::string&) override {}
-  void append_line(const std::string&) override {}
-  void process_events() override {}
-  void show_error(const std::string&) override {}
-  int64_t counter_frequency() const override { return 1000000000; }
-  int64_t counter() const override { return Clock::now().time_since_epoch().count(); }
-  std::string decimal_separator() const override { return "."; }
   void window_finished(const SearchProgress&) override {
     const Clock::time_point now = Clock::now();
     if (last_ != Clock::time_point{}) seconds.push_back(std::chrono::duration<double>(now - last_).count());
@@ -59,10 +45,14 @@ class WindowTimer : public SearchFrontEnd {
 
 const std::vector<double>& measured_window_seconds() {
   static const std::vector<double> seconds = [] {
+    RunRequest request;
+    request.start = std::string(199, '1') + "0";
+    request.wanted = 100;
+    request.end_window = 200;
+    request.on_calling_thread = true;
     WindowTimer timer;
-    QuadrupletSearch search(timer);
-    search.set_window_limit(200);
-    search.Button1Click();
+    QuadrupletSearch search;
+    search.run(request, timer);
     return timer.seconds;
   }();
   return seconds;
@@ -77,7 +67,7 @@ struct Worker {
   double segment_start = 0;    // when the work of its next report began
   double report_seconds = 0;   // the report interval of its chunk
   std::vector<double> ends;    // when each window of that work ends
-  MemberTest::Counts counts;   // its counters, as the coordinator last read them
+  SearchCounts counts;         // its counters, as the coordinator last read them
 };
 
 // Every thousandth window of the simulated run holds a find (the 200-digit search
@@ -166,7 +156,8 @@ void BM_coordinator(benchmark::State& state) {
       const std::string text = nlohmann::json{{"from", worker.reported_to},
                                               {"to", worker.next_window},
                                               {"finds", finds},
-                                              {"counts", to_json(MemberTest::Counts{})},
+                                              {"finished", to_json(SearchCounts{})},
+                                              {"work", to_json(SearchCounts{})},
                                               {"seconds", arrival.time - worker.segment_start},
                                               {"done", done}}
                                    .dump();
@@ -176,9 +167,9 @@ void BM_coordinator(benchmark::State& state) {
         quadruplets.push_back(quadruplet_from_json(find));
         reported_at.push_back(arrival.time);
       }
-      worker.counts = counts_from_json(body.at("counts"));
+      worker.counts += counts_from_json(body.at("work"));
       scheduler.report(body.at("from").get<int64_t>(), body.at("to").get<int64_t>(), std::move(quadruplets),
-                       body.at("seconds").get<double>());
+                       counts_from_json(body.at("finished")), body.at("seconds").get<double>());
       OrderedFinds::Event event;
       while (!over && scheduler.next(event)) {
         if (event.kind != OrderedFinds::Event::Kind::find) continue;

@@ -29,31 +29,16 @@ const std::string LONG_START = std::string(199, '1') + "0";
 constexpr uint32_t MIN_DIVISOR = 3;
 constexpr uint32_t MAX_DIVISOR = 10000;
 
-// A front end that keeps the output and nothing else.
-class QuietFrontEnd : public SearchFrontEnd {
- public:
-  QuietFrontEnd(std::string start, int32_t wanted) : start_(std::move(start)), wanted_(wanted) {}
-  std::vector<std::string> lines;
-
-  std::string start_text() const override { return start_; }
-  void set_start_text(const std::string& text) override { start_ = text; }
-  std::string max_divisor_text() const override { return std::to_string(MAX_DIVISOR); }
-  std::string min_divisor_text() const override { return std::to_string(MIN_DIVISOR); }
-  int32_t wanted_count() const override { return wanted_; }
-  void set_button_caption(const std::string&) override {}
-  std::string time_caption() const override { return caption_; }
-  void set_time_caption(const std::string& caption) override { caption_ = caption; }
-  void append_line(const std::string& text) override { lines.push_back(text); }
-  void process_events() override {}
-  void show_error(const std::string& message) override { lines.push_back(message); }
-  int64_t counter_frequency() const override { return 1; }
-  int64_t counter() const override { return 0; }
-  std::string decimal_separator() const override { return "."; }
-
- private:
-  std::string start_;
-  int32_t wanted_;
-  std::string caption_;
+// A subscriber that keeps the finds' members and how the run ended.
+struct QuietEvents : SearchEvents {
+  int64_t members = 0;
+  std::string error_message;
+  SearchProgress last;
+  void find(const FoundQuadruplet& quadruplet, const SearchProgress&) override {
+    members += static_cast<int64_t>(quadruplet.members.size());
+  }
+  void error(const std::string& message) override { error_message = message; }
+  void ended(RunEnd, const SearchProgress& progress) override { last = progress; }
 };
 
 // The plain GMP search: the first `wanted` quadruplets from origin, in at most
@@ -83,21 +68,27 @@ int64_t reference_search(const std::string& origin, int wanted, int64_t max_wind
 // The search on one thread beside the plain GMP search, until `wanted` quadruplets
 // are found or max_windows windows are searched.
 void whole_search(benchmark::State& st, const std::string& start, int wanted, int64_t max_windows = 0) {
-  QuietFrontEnd front_end(start, wanted);
-  QuadrupletSearch search(front_end);
-  search.set_window_limit(max_windows);
+  RunRequest request;
+  request.start = start;
+  request.divisors = {MIN_DIVISOR, MAX_DIVISOR};
+  request.wanted = wanted;
+  request.end_window = max_windows;
+  request.on_calling_thread = true;
+  QuadrupletSearch search;
+  QuietEvents events;
   int64_t windows = 0;
   run_with_gmp_ratio(
       st,
       [&] {
-        front_end.lines.clear();
-        search.Button1Click();
-        if (max_windows == 0 && static_cast<int>(front_end.lines.size()) != (wanted > 1 ? 5 : 4) * wanted + 2)
-          st.SkipWithError(("wrong number of lines: " + std::to_string(front_end.lines.size())).c_str());
+        events.members = 0;
+        search.run(request, events);
+        if (!events.error_message.empty()) st.SkipWithError(events.error_message.c_str());
+        if (max_windows == 0 && events.members != 4 * wanted)
+          st.SkipWithError(("wrong number of members: " + std::to_string(events.members)).c_str());
       },
       [&] { windows = reference_search(start, wanted, max_windows > 0 ? max_windows : INT64_MAX); });
   // The window of the last find is entered but not finished.
-  if (windows != search.progress().windows + (max_windows > 0 ? 0 : 1)) st.SkipWithError("window counts differ");
+  if (windows != events.last.windows + (max_windows > 0 ? 0 : 1)) st.SkipWithError("window counts differ");
   st.counters["windows"] = static_cast<double>(windows);
 }
 

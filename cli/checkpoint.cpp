@@ -1,3 +1,4 @@
+// The checkpoint of a console run: written atomically, read with every check.
 #include "cli/checkpoint.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/checkpoint_seam.h"
 #include "cli/results_file.h"
 
 namespace {
@@ -44,10 +46,11 @@ json to_json(const Checkpoint& c) {
       {"next_window", t.windows},
       {"finds", c.finds},
       {"seconds", t.seconds},
-      {"hits", t.hits},
-      {"tested", t.tested},
-      {"fermat_tests", t.fermat_tests},
-      {"fermat_passes", t.fermat_passes},
+      {"hits", t.counts.hits},
+      {"hits_left", t.counts.hits_left},
+      {"tested", t.counts.tested},
+      {"fermat_tests", t.counts.fermat_tests},
+      {"fermat_passes", t.counts.fermat_passes},
       {"results_size", c.results_size},
       {"results_hash", hex(c.results_hash)},
       {"complete", c.complete},
@@ -72,10 +75,12 @@ Checkpoint from_json(const json& p) {
   c.finds = p.at("finds").get<std::vector<std::string>>();
   t.found = static_cast<int32_t>(c.finds.size());
   t.seconds = p.at("seconds").get<double>();
-  t.hits = p.at("hits").get<int64_t>();
-  t.tested = p.at("tested").get<int64_t>();
-  t.fermat_tests = p.at("fermat_tests").get<int64_t>();
-  t.fermat_passes = p.at("fermat_passes").get<int64_t>();
+  t.counts.hits = p.at("hits").get<int64_t>();
+  // Checkpoints of runs without the deep sieve may lack it: every hit was left.
+  t.counts.hits_left = p.value("hits_left", t.counts.hits);
+  t.counts.tested = p.at("tested").get<int64_t>();
+  t.counts.fermat_tests = p.at("fermat_tests").get<int64_t>();
+  t.counts.fermat_passes = p.at("fermat_passes").get<int64_t>();
   c.results_size = p.at("results_size").get<uint64_t>();
   c.results_hash = std::stoull(p.at("results_hash").get<std::string>(), nullptr, 16);
   c.complete = p.at("complete").get<bool>();
@@ -109,8 +114,6 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-std::function<void(const std::string& temporary)> checkpoint_test_hook;
-
 CheckpointLock::CheckpointLock(const std::string& checkpoint_path) {
   const std::string path = checkpoint_path + ".lock";
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -143,7 +146,7 @@ void write_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
     unlink(temporary.c_str());
     throw system_error("cannot write the checkpoint", temporary);
   }
-  if (checkpoint_test_hook) checkpoint_test_hook(temporary);
+  before_checkpoint_replaced(temporary);
   if (rename(temporary.c_str(), path.c_str()) != 0) throw system_error("cannot write the checkpoint", path);
   // The rename itself reaches the disk with the directory.
   const int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

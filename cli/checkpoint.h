@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,10 +32,6 @@ class CheckpointError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Test hook: called with the temporary file's path once it is written and synced,
-// just before it replaces the checkpoint (tests stop the program there).
-extern std::function<void(const std::string& temporary)> checkpoint_test_hook;
 
 // Holds "<checkpoint>.lock" locked while a run uses the checkpoint, so that a second
 // run on the same checkpoint is refused instead of overwriting it.

@@ -1,3 +1,4 @@
+// The console's subscriber to a search run's events.
 #include "cli/console_front_end.h"
 
 #include <unistd.h>
@@ -6,10 +7,14 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "texts/output_lines.h"
+#include "texts/time_text.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often the progress line is redrawn on a terminal, and written to a log.
 constexpr auto TERMINAL_PROGRESS_EVERY = std::chrono::milliseconds(250);
 constexpr auto LOG_PROGRESS_EVERY = std::chrono::seconds(60);
 
@@ -27,6 +32,11 @@ std::string console_lines(const std::string& text) {
 void write_stdout(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+}
+
+std::string decimal_separator() {
+  const char* point = std::localeconv()->decimal_point;
+  return point && *point ? point : ".";
 }
 
 }  // namespace
@@ -47,17 +57,8 @@ ConsoleFrontEnd::ConsoleFrontEnd(const std::string& program, const Options& opti
   show_progress_ = options.progress || (!options.quiet && terminal_);
 }
 
-void ConsoleFrontEnd::set_button_caption(const std::string& caption) {
-  if (caption == "Abbruch" && run_started) run_started();
-}
-
-int64_t ConsoleFrontEnd::counter() const {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-std::string ConsoleFrontEnd::decimal_separator() const {
-  const char* point = std::localeconv()->decimal_point;
-  return point && *point ? point : ".";
+void ConsoleFrontEnd::started() {
+  if (run_started) run_started();
 }
 
 double ConsoleFrontEnd::session_seconds() const {
@@ -74,23 +75,18 @@ void ConsoleFrontEnd::write_output(const std::string& text, bool is_find) {
   if (results_) results_->append(text);
 }
 
-// Only the end lines come here: the finds are written by write_quadruplet.
-void ConsoleFrontEnd::append_line(const std::string& text) {
-  if (options_.run.format == OutputFormat::text) write_output(console_lines(text) + "\n", false);
-}
-
-void ConsoleFrontEnd::write_quadruplet(const FoundQuadruplet& quadruplet, bool separated) {
+void ConsoleFrontEnd::find(const FoundQuadruplet& quadruplet, const SearchProgress&) {
   std::string text;
   if (options_.run.format == OutputFormat::text) {
     for (const FoundMember& member : quadruplet.members) text += console_lines(entry_text(member)) + "\n";
-    if (separated) text += "\n";
+    if (options_.run.count > 1) text += "\n";
   } else {
     nlohmann::ordered_json members = nlohmann::ordered_json::array();
     for (const FoundMember& member : quadruplet.members) members.push_back({{"f", member.f}, {"q", member.cofactor}});
     const nlohmann::ordered_json find = {{"n", quadruplet.members[0].member},
-                                 {"members", members},
-                                 {"window", quadruplet.window},
-                                 {"seconds", before_.seconds + session_seconds()}};
+                                         {"members", members},
+                                         {"window", quadruplet.window},
+                                         {"seconds", before_.seconds + session_seconds()}};
     text = find.dump() + "\n";
   }
   write_output(text, true);
@@ -98,9 +94,18 @@ void ConsoleFrontEnd::write_quadruplet(const FoundQuadruplet& quadruplet, bool s
   last_find_ = finds_.back();
 }
 
-void ConsoleFrontEnd::show_error(const std::string& message) {
+void ConsoleFrontEnd::error(const std::string& message) {
   error_ = message;
   note(program_ + ": " + message);
+}
+
+void ConsoleFrontEnd::ended(RunEnd how, const SearchProgress& progress) {
+  how_ = how;
+  final_ = progress;
+  if (how == RunEnd::error || options_.run.format != OutputFormat::text) return;
+  // The end lines of every run that was not ended by an error.
+  write_output(time_line(time_text(before_.seconds + session_seconds(), decimal_separator())) + "\n", false);
+  write_output(std::string(SEPARATOR_LINE) + "\n", false);
 }
 
 void ConsoleFrontEnd::note(const std::string& text) {
@@ -114,7 +119,7 @@ void ConsoleFrontEnd::erase_progress() {
   progress_shown_ = false;
 }
 
-void ConsoleFrontEnd::show_progress(const SearchProgress& progress) {
+void ConsoleFrontEnd::progress(const SearchProgress& progress) {
   if (!show_progress_) return;
   const Clock::time_point now = Clock::now();
   // In a log, the first line comes at once and then one a minute.
@@ -123,8 +128,8 @@ void ConsoleFrontEnd::show_progress(const SearchProgress& progress) {
     return;
   ++progress_lines_;
   last_progress_ = now;
-  const std::string text =
-      progress_text(totals(progress), options_.run.count, session_seconds(), progress.windows - before_.windows);
+  const std::string text = progress_text(run_totals(before_, progress, session_seconds(), true), options_.run.count,
+                                         session_seconds(), progress.windows - before_.windows);
   if (terminal_) {
     std::fprintf(stderr, "\r%s\033[K", text.c_str());
     progress_shown_ = true;

@@ -1,3 +1,4 @@
+// One console run from its parsed options to its exit status.
 #include "cli/console_run.h"
 
 #include <csignal>
@@ -12,10 +13,11 @@
 #include "cli/stop_signals.h"
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
-#include "search/integer_field.h"
 #include "search/quadruplet_search.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
+#include "texts/integer_field.h"
+#include "texts/start_text.h"
 
 namespace {
 
@@ -38,13 +40,6 @@ std::vector<std::pair<std::string, std::string>> argument_texts(const RunArgumen
           {"output", a.output}};
 }
 
-bool is_prime(int32_t n) {
-  if (n < 2) return false;
-  for (int32_t d = 2; d * d <= n; ++d)
-    if (n % d == 0) return false;
-  return true;
-}
-
 // A start text for `number` that the run does not replace: padded with zeros after
 // the sign to ten characters.
 std::string start_text_for(const mp_int& number) {
@@ -62,19 +57,24 @@ struct Ending {
   std::string text;  // for the closing line
 };
 
-Ending ending_of(const ConsoleFrontEnd& front_end, const SearchProgress& progress, int32_t wanted, int signal) {
-  if (front_end.failed()) return {EXIT_ERROR, "error", "stopped by an error"};
-  if (progress.found >= wanted)
-    return {EXIT_FOUND, "found", "found " + std::to_string(progress.found) + " of " + std::to_string(wanted)};
+Ending ending_of(RunEnd how, const SearchProgress& progress, int32_t wanted, int signal) {
+  switch (how) {
+    case RunEnd::error:
+      return {EXIT_ERROR, "error", "stopped by an error"};
+    case RunEnd::found:
+      return {EXIT_FOUND, "found", "found " + std::to_string(progress.found) + " of " + std::to_string(wanted)};
+    case RunEnd::window_limit:
+      return {EXIT_WINDOW_LIMIT, "window limit", "stopped by --max-windows"};
+    case RunEnd::stopped:
+      break;
+  }
   switch (signal) {
-    case SIGINT:
-      return {128 + signal, "interrupted", "interrupted (SIGINT)"};
     case SIGTERM:
       return {128 + signal, "terminated", "terminated (SIGTERM)"};
     case SIGHUP:
       return {128 + signal, "hangup", "hung up (SIGHUP)"};
     default:
-      return {EXIT_WINDOW_LIMIT, "window limit", "stopped by --max-windows"};
+      return {128 + SIGINT, "interrupted", "interrupted (SIGINT)"};
   }
 }
 
@@ -122,7 +122,7 @@ int run_console_search(const std::string& program, Options options, WindowExecut
 
   // The inputs, checked in the order the run reads them, with the option named.
   std::string start = options.run.start;
-  if (character_count(start) < SHORTEST_START) {
+  if (replaces_start(start)) {
     note("--start '" + start + "' is shorter than " + std::to_string(SHORTEST_START) +
          " characters: the search starts from " + REPLACEMENT_START);
     start = REPLACEMENT_START;
@@ -130,12 +130,12 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   int32_t max_divisor = 0;
   int32_t min_divisor = 0;
   try {
-    max_divisor = read_bounded_field(options.run.max_divisor, 10000, 1000, 10000000);
+    max_divisor = read_largest_divisor(options.run.max_divisor);
   } catch (const InvalidIntegerText& e) {
     return refuse(program, std::string("--max-divisor: ") + e.what());
   }
   try {
-    min_divisor = read_bounded_field(options.run.min_divisor, 3, 3, INT32_MAX);
+    min_divisor = read_smallest_divisor(options.run.min_divisor);
   } catch (const InvalidIntegerText& e) {
     return refuse(program, std::string("--min-divisor: ") + e.what());
   }
@@ -148,14 +148,12 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   if (max_divisor > LARGEST_SMALL_DIVISOR)
     note("--max-divisor " + std::to_string(max_divisor) + " is above " + std::to_string(LARGEST_SMALL_DIVISOR) +
          ": the small divisor is searched up to " + std::to_string(LARGEST_SMALL_DIVISOR));
-  const int32_t hi = std::min(max_divisor, LARGEST_SMALL_DIVISOR);
-  const int32_t lo = std::min(min_divisor, hi);
-  bool any_prime = false;
-  for (int32_t p = lo; p <= hi && !any_prime; ++p) any_prime = is_prime(p);
-  if (!any_prime)
+  const DivisorRange divisors{min_divisor, max_divisor};
+  if (primes_searched(divisors).empty())
     return refuse(program, "--min-divisor " + std::to_string(min_divisor) + " and --max-divisor " +
-                               std::to_string(max_divisor) + " leave no prime from " + std::to_string(lo) + " to " +
-                               std::to_string(hi) + " for the small divisor: the search could never find anything");
+                               std::to_string(max_divisor) + " leave no prime from " +
+                               std::to_string(divisors.lowest()) + " to " + std::to_string(divisors.highest()) +
+                               " for the small divisor: the search could never find anything");
   if (origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
 
   std::unique_ptr<ResultsFile> results;
@@ -174,11 +172,7 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   }
 
   ConsoleFrontEnd front_end(program, options, state, results.get());
-  QuadrupletSearch search(front_end);
-  search.set_threads(options.threads);
-  search.set_executor(executor);
-  search.set_window_limit(options.run.max_windows);
-  search.set_resume(state.totals.windows, state.totals.found, state.totals.seconds);
+  QuadrupletSearch search;
   front_end.run_started = [&search] { set_stop_target(&search); };
   try {
     front_end.save_checkpoint(false);  // here, not an hour in, is where a bad path should show
@@ -186,12 +180,21 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     return refuse(program, e.what());
   }
 
-  search.Button1Click();
+  RunRequest request;
+  request.start = start;
+  request.divisors = divisors;
+  request.wanted = options.run.count;
+  request.first_window = state.totals.windows;
+  request.found_before = state.totals.found;
+  request.end_window = options.run.max_windows;
+  request.threads = options.threads;
+  request.executor = executor;
+  search.run(request, front_end);
   set_stop_target(nullptr);
   front_end.erase_progress();
 
-  const SearchProgress& progress = search.progress();
-  Ending ending = ending_of(front_end, progress, options.run.count, stop_signal());
+  const SearchProgress& progress = front_end.final_progress();
+  Ending ending = ending_of(front_end.how(), progress, options.run.count, stop_signal());
   const RunTotals totals = front_end.totals(progress);
   try {
     front_end.save_checkpoint(progress.found >= options.run.count);
@@ -200,14 +203,14 @@ int run_console_search(const std::string& program, Options options, WindowExecut
                                         {"found", totals.found},
                                         {"windows", totals.windows},
                                         {"numbers", totals.windows * SIEVE_WINDOW_SIZE},
-                                        {"hits", totals.hits},
-                                        {"fermat_tests", totals.fermat_tests},
+                                        {"hits", totals.counts.hits},
+                                        {"fermat_tests", totals.counts.fermat_tests},
                                         {"seconds", totals.seconds}};
-      if (front_end.failed()) closing["error"] = front_end.error();
+      if (front_end.failed()) closing["error"] = front_end.error_message();
       front_end.write_output(closing.dump() + "\n", false);
     }
   } catch (const std::exception& e) {
-    front_end.show_error(e.what());
+    front_end.error(e.what());
     ending.status = EXIT_ERROR;
   }
 

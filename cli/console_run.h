@@ -5,12 +5,9 @@
 
 #include <string>
 
+#include "cli/console.h"
 #include "cli/options.h"
 #include "search/window_executor.h"
-
-constexpr int EXIT_FOUND = 0;
-constexpr int EXIT_WINDOW_LIMIT = 1;
-constexpr int EXIT_ERROR = 2;
 
 // Runs the search of `options` for `program` ("norvane-cli"), stopped by the stop
 // signals (cli/stop_signals.h); with an executor, its windows are searched through

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "search/integer_field.h"
+#include "texts/integer_field.h"
 
 namespace {
 

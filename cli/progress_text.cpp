@@ -1,3 +1,4 @@
+// The console's progress line, estimate and closing totals.
 #include "cli/progress_text.h"
 
 #include <cmath>
@@ -5,13 +6,11 @@
 
 #include "search/search_limits.h"
 
-RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, double session_seconds) {
+RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, double session_seconds, bool all) {
   RunTotals t;
   t.windows = progress.windows;
-  t.hits = before.hits + progress.hits;
-  t.tested = before.tested + progress.tested;
-  t.fermat_tests = before.fermat_tests + progress.fermat_tests;
-  t.fermat_passes = before.fermat_passes + progress.fermat_passes;
+  t.counts = before.counts;
+  t.counts += all ? progress.all : progress.finished;
   t.found = progress.found;
   t.seconds = before.seconds + session_seconds;
   return t;
@@ -22,9 +21,10 @@ double estimated_seconds_left(const RunTotals& t, int32_t wanted) {
   if (left <= 0) return 0;
   if (t.seconds <= 0) return -1;
   double model_rate = 0;  // finds per second the counters predict
-  if (t.fermat_tests > 0) {
-    const double pass = static_cast<double>(t.fermat_passes) / static_cast<double>(t.fermat_tests);
-    model_rate = static_cast<double>(t.tested) / t.seconds * pass * pass * pass * pass;
+  const SearchCounts& c = t.counts;
+  if (c.fermat_tests > 0) {
+    const double pass = static_cast<double>(c.fermat_passes) / static_cast<double>(c.fermat_tests);
+    model_rate = static_cast<double>(c.tested) / t.seconds * pass * pass * pass * pass;
   }
   double rate = 0;
   if (model_rate > 0) {
@@ -54,7 +54,7 @@ std::string totals_text(const RunTotals& t) {
   char text[256];
   std::snprintf(text, sizeof text, "%lld windows, %.0f numbers, %lld hits, %lld Fermat tests, %d found, %s",
                 static_cast<long long>(t.windows), static_cast<double>(t.windows) * SIEVE_WINDOW_SIZE,
-                static_cast<long long>(t.hits), static_cast<long long>(t.fermat_tests), t.found,
+                static_cast<long long>(t.counts.hits), static_cast<long long>(t.counts.fermat_tests), t.found,
                 duration_text(t.seconds).c_str());
   return text;
 }

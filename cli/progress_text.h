@@ -5,22 +5,22 @@
 #include <cstdint>
 #include <string>
 
-#include "search/search_front_end.h"
+#include "search/search_counts.h"
+#include "search/search_events.h"
 
 // A run's counters with the time it has used, over all its sessions (a resumed run
 // adds the counters of the checkpoint to the session's own).
 struct RunTotals {
   int64_t windows = 0;  // finished in order
-  int64_t hits = 0;
-  int64_t tested = 0;
-  int64_t fermat_tests = 0;
-  int64_t fermat_passes = 0;
+  SearchCounts counts;
   int32_t found = 0;
   double seconds = 0;
 };
 
-// The session's progress added to the totals the run had when it was resumed.
-RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, double session_seconds);
+// The session's progress added to the totals the run had when it was resumed: the
+// work of the windows finished in order, or with `all`, of all its work so far.
+RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, double session_seconds,
+                     bool all = false);
 
 // Estimated seconds until `wanted` quadruplets are found, or a negative value when
 // there is nothing to go on yet. The model: finds per second = the rate of hits that

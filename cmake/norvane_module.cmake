@@ -51,3 +51,20 @@ function(norvane_module target)
     target_link_libraries(${target}_internal INTERFACE ${target})
   endif()
 endfunction()
+
+# norvane_program: an executable of one folder, whose sources include the folder's
+# own headers by their repository path and see other folders only through the
+# public headers of the targets it links.
+#
+#   norvane_program(<target> SOURCES <.cpp ...> [DEPENDS <target ...>])
+function(norvane_program target)
+  cmake_parse_arguments(P "" "" "SOURCES;DEPENDS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(private_dir ${CMAKE_BINARY_DIR}/include/private/${target})
+  get_filename_component(parent ${private_dir}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${private_dir}/${folder} SYMBOLIC)
+  add_executable(${target} ${P_SOURCES})
+  target_include_directories(${target} PRIVATE ${private_dir})
+  target_link_libraries(${target} PRIVATE ${P_DEPENDS})
+endfunction()

@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_reader.h"
-#include "tests/support/scripted_front_end.h"
+#include "tests/support/scripted_form.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ void check_quadruplet(const std::vector<std::string>& entries, mpz_srcptr origin
     fail(context + ": quadruplet outside the first window");
 }
 
-ScriptedSearch& shared_search() {
-  static ScriptedSearch* s = new ScriptedSearch;
+ScriptedWindow& shared_window() {
+  static ScriptedWindow* s = new ScriptedWindow;
   return *s;
 }
 
@@ -97,8 +97,8 @@ ScriptedSearch& shared_search() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = split_fields(data, size);
-  ScriptedSearch& s = shared_search();
-  ScriptedFrontEnd& fe = s.front_end;
+  ScriptedWindow& s = shared_window();
+  ScriptedForm& fe = s.form;
   fe.start = fields[0];
   fe.max_divisor = fields[1];
   fe.min_divisor = fields[2];

@@ -5,24 +5,22 @@
 // when the run ends.
 #pragma once
 
-#include <vector>
-
 #include "search/window_executor.h"
 
 class ClusterCoordinator : public WindowExecutor {
  public:
   // workers: the ranks 1 .. workers; threads: each worker's threads (0: its own
   // default).
-  ClusterCoordinator(int workers, int threads);
+  ClusterCoordinator(int workers, int threads) : workers_(workers), threads_(threads) {}
 
-  void search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
-  MemberTest::Counts counts() const override;
-
-  // Tells every worker to leave; the last call of rank 0 before it finalizes.
-  void release_workers();
+  void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
+  SearchCounts counts() const override { return counts_; }
 
  private:
   int workers_;
   int threads_;
-  std::vector<MemberTest::Counts> counts_;  // the last counts each worker reported
+  SearchCounts counts_;  // all work the workers have reported in this search
 };
+
+// Tells the workers 1 .. workers to leave; the last call of rank 0 before it finalizes.
+void release_workers(int workers);

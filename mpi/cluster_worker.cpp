@@ -1,102 +1,121 @@
+// A worker rank: the coordinator's runs and chunks searched, reported as they go.
 #include "mpi/cluster_worker.h"
 
-#include <atomic>
 #include <chrono>
+#include <climits>
 #include <memory>
 
-#include "mp/mp_number.h"
 #include "mpi/messages.h"
-#include "search/prime_table.h"
-#include "search/run_origin.h"
-#include "search/window_engine.h"
+#include "search/quadruplet_search.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The run this worker was set up for.
-struct WorkerRun {
-  PrimeTable table;
-  mp_number origin;
-  DivisorRange divisors;
-  int threads = 1;
-  std::unique_ptr<WindowEngine> engine;  // from the table's build on, for every chunk
-};
+// The events of the search core as a worker reports them: each find at once (the
+// run may be waiting for it alone), the windows finished in order every
+// `report_seconds` and at the chunk's end, with their work; a STOP from the
+// coordinator stops the search.
+class ChunkReporter : public SearchEvents {
+ public:
+  ChunkReporter(QuadrupletSearch& search, int64_t first_window, double report_seconds)
+      : search_(search), reported_to_(first_window), report_seconds_(report_seconds) {}
 
-// Searches one chunk, reporting every `report_seconds`, at each find and at its end;
-// a STOP that arrives meanwhile ends it. Returns whether the chunk was stopped.
-bool search_chunk(WorkerRun& setup, int64_t first, int64_t count, double report_seconds) {
-  std::atomic<bool> stop{false};
-  WindowEngine& engine = *setup.engine;
-  nlohmann::json finds = nlohmann::json::array();
-  int64_t reported_to = first;
-  int64_t finished_to = first;
-  Clock::time_point last_report = Clock::now();
-  Clock::time_point windows_since = last_report;  // the work of the windows not yet reported began
-  auto report = [&](bool done) {
-    const Clock::time_point now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - windows_since).count();
-    if (finished_to > reported_to) windows_since = now;
+  void find(const FoundQuadruplet& quadruplet, const SearchProgress& progress) override {
+    finds_.push_back(to_json(quadruplet));
+    report(progress, false);
+  }
+  void window_finished(const SearchProgress& progress) override { progress_ = progress; }
+  void progress(const SearchProgress& progress) override {
+    if (message_waiting(0, Tag::stop)) search_.stop();
+    if (Clock::now() - last_report_ >= std::chrono::duration<double>(report_seconds_)) report(progress, false);
+  }
+  void error(const std::string& message) override { error_ = message; }
+  void ended(RunEnd how, const SearchProgress& progress) override {
+    if (how == RunEnd::error) {
+      send_message(0, Tag::error, {{"message", error_}});
+    } else if (how != RunEnd::stopped) {
+      report(progress, true);
+    }
+  }
+
+ private:
+  // Reports the windows finished in order since the last report (as of the last
+  // window_finished), the finds since then and the work done since then.
+  void report(const SearchProgress& now, bool done) {
+    const Clock::time_point time = Clock::now();
+    const int64_t finished_to = progress_.windows > reported_to_ ? progress_.windows : reported_to_;
+    const double seconds = std::chrono::duration<double>(time - windows_since_).count();
+    if (finished_to > reported_to_) windows_since_ = time;
     send_message(0, Tag::report,
-                 {{"from", reported_to},
+                 {{"from", reported_to_},
                   {"to", finished_to},
-                  {"finds", finds},
-                  {"counts", to_json(engine.counts())},
+                  {"finds", finds_},
+                  {"finished", to_json(progress_.finished - reported_finished_)},
+                  {"work", to_json(now.all - reported_work_)},
                   {"seconds", seconds},
                   {"done", done}});
-    finds = nlohmann::json::array();
-    reported_to = finished_to;
-    last_report = now;
-  };
-  WindowHandlers handlers;
-  // A find goes out at once: the run may be waiting for it alone.
-  handlers.find = [&](const FoundQuadruplet& quadruplet) {
-    finds.push_back(to_json(quadruplet));
-    report(false);
-    return true;
-  };
-  handlers.window_finished = [&](int64_t window) {
-    finished_to = window + 1;
-    return true;
-  };
-  handlers.pump = [&] {
-    if (message_waiting(0, Tag::stop)) stop = true;
-    if (Clock::now() - last_report >= std::chrono::duration<double>(report_seconds)) report(false);
-  };
-  WindowRun run;
-  run.divisors = setup.divisors;
-  run.first_window = first;
-  run.end_window = first + count;
-  engine.search(run, stop, handlers);
-  if (!stop) report(true);
-  return stop;
-}
+    finds_ = nlohmann::json::array();
+    reported_to_ = finished_to;
+    reported_finished_ = progress_.finished;
+    reported_work_ = now.all;
+    last_report_ = time;
+  }
+
+  QuadrupletSearch& search_;
+  int64_t reported_to_;  // the first window not reported finished
+  double report_seconds_;
+  SearchProgress progress_;  // as of the last window finished in order
+  nlohmann::json finds_ = nlohmann::json::array();
+  SearchCounts reported_finished_;
+  SearchCounts reported_work_;
+  std::string error_;
+  Clock::time_point last_report_ = Clock::now();
+  Clock::time_point windows_since_ = last_report_;  // the work of the windows not yet reported began
+};
+
+// Polls for a STOP while the table is built.
+class SetupEvents : public SearchEvents {
+ public:
+  explicit SetupEvents(QuadrupletSearch& search) : search_(search) {}
+  void progress(const SearchProgress&) override {
+    if (message_waiting(0, Tag::stop)) search_.stop();
+  }
+
+ private:
+  QuadrupletSearch& search_;
+};
 
 }  // namespace
 
 void serve_coordinator(int default_threads) {
-  std::unique_ptr<WorkerRun> setup;
+  QuadrupletSearch search;
+  RunRequest run;  // the run this worker is set up for
+  run.wanted = INT_MAX;
+  run.keep_tables = true;
+  bool ready = false;  // the run's table is built
   for (;;) {
     const Message message = wait_message(0);
     try {
       switch (message.tag) {
         case Tag::setup: {
-          setup = std::make_unique<WorkerRun>();
           const int threads = message.body.at("threads").get<int>();
-          setup->threads = threads > 0 ? threads : default_threads;
-          setup->divisors.min_divisor = message.body.at("min_divisor").get<int32_t>();
-          setup->divisors.max_divisor = message.body.at("max_divisor").get<int32_t>();
-          read_run_origin(message.body.at("start").get<std::string>(), setup->origin);
-          if (setup->table.build_prime_table(setup->origin, setup->threads,
-                                             [] { return !message_waiting(0, Tag::stop); }))
-            setup->engine = std::make_unique<WindowEngine>(setup->table, setup->origin, setup->threads);
+          run.threads = threads > 0 ? threads : default_threads;
+          run.start = message.body.at("start").get<std::string>();
+          run.divisors.min_divisor = message.body.at("min_divisor").get<int32_t>();
+          run.divisors.max_divisor = message.body.at("max_divisor").get<int32_t>();
+          SetupEvents events(search);
+          ready = search.prepare(run, events);
           break;
         }
-        case Tag::chunk:
-          if (setup && setup->engine)
-            search_chunk(*setup, message.body.at("first").get<int64_t>(), message.body.at("count").get<int64_t>(),
-                         message.body.at("report_seconds").get<double>());
+        case Tag::chunk: {
+          if (!ready) break;
+          run.first_window = message.body.at("first").get<int64_t>();
+          run.end_window = run.first_window + message.body.at("count").get<int64_t>();
+          ChunkReporter reporter(search, run.first_window, message.body.at("report_seconds").get<double>());
+          search.run(run, reporter);
           break;
+        }
         case Tag::stop:
           send_message(0, Tag::stopped);
           break;
@@ -108,7 +127,7 @@ void serve_coordinator(int default_threads) {
     } catch (const std::exception& e) {
       // The run failed here: the coordinator ends it and stops every worker; this
       // one waits for its STOP like the others.
-      if (setup) setup->engine.reset();
+      ready = false;
       send_message(0, Tag::error, {{"message", e.what()}});
     }
   }

@@ -4,15 +4,11 @@
 #include <mpi.h>
 
 #include <algorithm>
-#include <clocale>
 #include <csignal>
-#include <cstdio>
+#include <optional>
 #include <thread>
 
-#include "cli/console_run.h"
-#include "cli/options.h"
-#include "cli/stop_signals.h"
-#include "cli/test_hooks.h"
+#include "cli/console.h"
 #include "mpi/cluster_coordinator.h"
 #include "mpi/cluster_worker.h"
 
@@ -35,20 +31,12 @@ int default_worker_threads(int rank) {
 }
 
 int coordinate(int argc, char** argv, int ranks) {
-  std::setlocale(LC_NUMERIC, "");
-  install_stop_signals();
-  std::optional<Options> options;
-  int status = EXIT_FOUND;
-  try {
-    options = parse_options(PROGRAM, argc, argv);
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "%s: %s\n%s\n", PROGRAM, e.what(), help_hint(PROGRAM).c_str());
-    status = EXIT_ERROR;
-  }
-  if (options && ranks == 1) return run_console_search(PROGRAM, *options);
-  ClusterCoordinator coordinator(ranks - 1, options && options->given.contains("threads") ? options->threads : 0);
-  if (options) status = run_console_search(PROGRAM, *options, &coordinator);
-  coordinator.release_workers();
+  if (ranks == 1) return run_console_program(PROGRAM, argc, argv);
+  std::optional<ClusterCoordinator> coordinator;
+  const int status = run_console_program(PROGRAM, argc, argv, [&](int threads) -> WindowExecutor& {
+    return coordinator.emplace(ranks - 1, threads);
+  });
+  release_workers(ranks - 1);
   return status;
 }
 
@@ -62,7 +50,6 @@ int main(int argc, char** argv) {
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
   MPI_Comm_size(MPI_COMM_WORLD, &ranks);
   const int worker_threads = default_worker_threads(rank);
-  install_test_hooks();
   int status = EXIT_FOUND;
   if (rank == 0) {
     status = coordinate(argc, argv, ranks);

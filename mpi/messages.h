@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mpi/report_json.h"
+#include "cluster/report_json.h"
 
 enum class Tag : int { setup = 1, chunk, report, error, stop, stopped, quit };
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "search/search_counts.h"
+
 struct FoundMember {
   std::string member;    // decimal
   uint32_t f = 0;        // the small prime
@@ -13,9 +15,9 @@ struct FoundMember {
 };
 
 struct FoundQuadruplet {
-  int64_t window = 0;                   // the window of the run it lies in
+  int64_t window = 0;                  // the window of the run it lies in
   std::array<FoundMember, 4> members;  // n, n+2, n+6, n+8
+  // The work of its window up to and including it, so that a run that ends at it
+  // counts exactly the work that lies before its end.
+  SearchCounts work_in_window;
 };
-
-// The member's entry in the output: the member, CR LF, "  = ", f, " · ", q.
-std::string entry_text(const FoundMember& member);

@@ -1,32 +1,26 @@
+// The member test of a hit: small divisor, cofactor, trial division to 512, Fermat test.
 #include "search/member_test.h"
-
-#include <algorithm>
 
 #include "mp/mp_base.h"
 #include "numth/mp_numth.h"
 #include "search/run_origin.h"
 
-MemberTest::MemberTest(const PrimeTable& table, DivisorRange divisors)
-    : exact_count_bits_(table.exact_count_bits()), divisors_(divisors) {}
-
-void MemberTest::set_window(const mp_int& origin, int64_t window) {
-  window_origin(origin, window, origin_);
-  // |member| <= |origin| + 1,000,000 throughout the window.
-  counts_exact_ = std::max(mp_bitsize(origin_), 20) + 1 <= exact_count_bits_;
+void MemberTest::set_window(const mp_int& origin, const WindowHits& window) {
+  window_origin(origin, window.window, origin_);
+  window_ = window.window;
+  counts_exact_ = window.counts_exact;
 }
 
-uint32_t MemberTest::table_factor_in_range(const WindowSieve& sieve, int32_t position) const {
-  // The range the small-factor search covers: a smallest divisor above the capped
-  // largest one leaves only the largest.
-  const uint32_t hi = static_cast<uint32_t>(std::min(divisors_.max_divisor, LARGEST_SMALL_DIVISOR));
-  const uint32_t lo = std::min(static_cast<uint32_t>(divisors_.min_divisor), hi);
-  const uint32_t p = sieve.small_prime(position);
-  return p >= lo && p <= hi ? p : 0;
+uint32_t MemberTest::table_factor_in_range(uint32_t small_prime) const {
+  const uint32_t lo = static_cast<uint32_t>(divisors_.lowest());
+  const uint32_t hi = static_cast<uint32_t>(divisors_.highest());
+  return small_prime >= lo && small_prime <= hi ? small_prime : 0;
 }
 
-MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
-                                     const std::function<bool()>& keep_going, FoundQuadruplet& found) {
-  ++counts_.hits;
+MemberTest::Outcome MemberTest::test(const Hit& hit, const std::function<bool()>& keep_going,
+                                     FoundQuadruplet& found, SearchCounts& counts) {
+  ++counts.hits;
+  ++counts.hits_left;
   uint32_t f[4] = {};
   if (counts_exact_) {
     // Exactly one table prime divides each member, and neither 2 nor 5 does, so
@@ -34,12 +28,12 @@ MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
     // and the cofactor has a prime from f to 512 only when f divides it again.
     // Both are settled for all four members before any Fermat test.
     for (int i = 0; i < 4; ++i) {
-      f[i] = table_factor_in_range(sieve, position + MEMBER_STEPS[i]);
+      f[i] = table_factor_in_range(hit.small_primes[static_cast<size_t>(i)]);
       if (f[i] == 0) return Outcome::failed;
     }
     for (int i = 0; i < 4; ++i) {
       if (f[i] > COFACTOR_CHECK_LIMIT) continue;
-      mp_add_d(origin_, static_cast<mp_digit>(position + MEMBER_STEPS[i]), member_);
+      mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
       int32_t r = 0;
       mp_mod_int(member_, static_cast<int32_t>(f[i] * f[i]), r);
       if (r == 0) return Outcome::failed;
@@ -47,7 +41,7 @@ MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
   }
   for (int i = 0; i < 4; ++i) {
     if (!keep_going()) return Outcome::stopped;
-    mp_add_d(origin_, static_cast<mp_digit>(position + MEMBER_STEPS[i]), member_);
+    mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
     if (!counts_exact_) {
       mp_small_factor(member_, static_cast<uint32_t>(divisors_.min_divisor),
                       static_cast<uint32_t>(divisors_.max_divisor), f[i]);
@@ -60,12 +54,14 @@ MemberTest::Outcome MemberTest::test(int32_t position, const WindowSieve& sieve,
       mp_small_factor(cofactor_, f[i], COFACTOR_CHECK_LIMIT, g);
       if (g != 0) return Outcome::failed;
     }
-    if (i == 0) ++counts_.tested;
-    ++counts_.fermat_tests;
+    if (i == 0) ++counts.tested;
+    ++counts.fermat_tests;
     if (!mp_is_psp2(cofactor_)) return Outcome::failed;
-    ++counts_.fermat_passes;
+    ++counts.fermat_passes;
     record_member(f[i], found.members[static_cast<size_t>(i)]);
   }
+  found.window = window_;
+  found.work_in_window = counts;
   return Outcome::passed;
 }
 

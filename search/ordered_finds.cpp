@@ -1,3 +1,4 @@
+// Finds and finished windows handed on in ascending order.
 #include "search/ordered_finds.h"
 
 #include <algorithm>
@@ -9,8 +10,9 @@ void OrderedFinds::add_find(FoundQuadruplet quadruplet) {
   finds_[window].push_back(std::move(quadruplet));
 }
 
-void OrderedFinds::finish_windows(int64_t from, int64_t to) {
+void OrderedFinds::finish_windows(int64_t from, int64_t to, const SearchCounts& counts) {
   if (from >= to) return;
+  counts_[to - 1] = counts;
   if (from <= finished_to_) {
     finished_to_ = std::max(finished_to_, to);
   } else {
@@ -44,5 +46,10 @@ bool OrderedFinds::next(Event& event) {
   if (next_window_ >= finished_to_) return false;
   event.kind = Event::Kind::window_finished;
   event.window = next_window_++;
+  event.counts = {};
+  if (const auto range = counts_.find(event.window); range != counts_.end()) {
+    event.counts = range->second;
+    counts_.erase(range);
+  }
   return true;
 }

@@ -2,8 +2,9 @@
 // ascending order: a find of window k only once every window below k is finished,
 // the finds of one window in the order its worker reported them. Finished windows
 // are kept as ranges, so that a report of many windows costs one step, not one a
-// window. Not thread-safe; the thread engine and the cluster coordinator each
-// guard it their own way.
+// window; the counters of a range are handed on with its last window. Not
+// thread-safe; the thread engine and the cluster coordinator each guard it their
+// own way.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <map>
 
 #include "search/found_quadruplet.h"
+#include "search/search_counts.h"
 
 class OrderedFinds {
  public:
@@ -18,6 +20,7 @@ class OrderedFinds {
     enum class Kind { find, window_finished } kind;
     int64_t window;
     FoundQuadruplet quadruplet;  // for a find
+    SearchCounts counts;         // for a finished window: of the range it ends, else zero
   };
 
   explicit OrderedFinds(int64_t first_window) : next_window_(first_window), finished_to_(first_window) {}
@@ -25,9 +28,9 @@ class OrderedFinds {
   // A find; the finds of one window are added in ascending position order, before
   // the window is finished.
   void add_find(FoundQuadruplet quadruplet);
-  // Every find of the windows from .. to - 1 has been added; windows are finished
-  // once each.
-  void finish_windows(int64_t from, int64_t to);
+  // Every find of the windows from .. to - 1 has been added, and this is their
+  // work; windows are finished once each.
+  void finish_windows(int64_t from, int64_t to, const SearchCounts& counts);
 
   // The next event in order, if one is ready: a find of the lowest unfinished
   // window, or the end of that window.
@@ -42,4 +45,5 @@ class OrderedFinds {
   // finished above them, disjoint and apart, by from.
   int64_t finished_to_;
   std::map<int64_t, int64_t> finished_above_;
+  std::map<int64_t, SearchCounts> counts_;  // by the last window of each range reported
 };

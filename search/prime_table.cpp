@@ -1,3 +1,4 @@
+// The prime offset table: the sieving primes and their offsets in the first window.
 #include "search/prime_table.h"
 
 #include <algorithm>
@@ -5,31 +6,12 @@
 #include <cmath>
 
 #include "mp/mp_base.h"
-#include "numth/mp_prime.h"
 #include "numth/mp_residues.h"
+#include "search/prime_generator.h"
 #include "search/search_tuning.h"
 #include "search/thread_team.h"
 
 namespace {
-
-// The prime generator of one range, released on every way out.
-class PrimeGenerator {
- public:
-  explicit PrimeGenerator(int32_t start) { prime_sieve_init(sieve_, start); }
-  ~PrimeGenerator() { prime_sieve_clear(sieve_); }
-  PrimeGenerator(const PrimeGenerator&) = delete;
-  PrimeGenerator& operator=(const PrimeGenerator&) = delete;
-
-  int32_t next() {
-    const int32_t p = prime_sieve_next(sieve_);
-    // The generator answers 1 only when its memory could not be had.
-    if (p == 1) throw MPXMemory("build_prime_table: out of memory");
-    return p;
-  }
-
- private:
-  prime_sieve sieve_{};
-};
 
 // Entries per block of the offset computation: blocks of about the same cost
 // whatever the length of the origin, so that polls come at a steady pace; for long
@@ -76,7 +58,7 @@ void PrimeTable::generate_primes(int threads) {
       const int32_t lo = FIRST + s * PRIME_SLICE_WIDTH;
       const int32_t hi = std::min(lo + PRIME_SLICE_WIDTH, END);
       std::vector<int32_t>& primes = slices[static_cast<size_t>(s)];
-      PrimeGenerator generator(lo);
+      PrimeGenerator generator(lo, "build_prime_table");
       for (int32_t p = generator.next(); p < hi; p = generator.next()) primes.push_back(p);
     }
   });

@@ -1,195 +1,171 @@
+// The run controller: a run request in, the run's events out.
 #include "search/quadruplet_search.h"
 
-#include <algorithm>
+#include <exception>
 
 #include "mp/mp_base.h"
-#include "mp/mp_number.h"
-#include "search/integer_field.h"
+#include "search/prime_table.h"
 #include "search/run_origin.h"
-#include "search/search_tuning.h"
-#include "search/time_text.h"
 #include "search/window_engine.h"
 #include "search/window_worker.h"
 
-QuadrupletSearch::QuadrupletSearch(SearchFrontEnd& front_end) : front_end_(front_end) {}
+QuadrupletSearch::QuadrupletSearch() = default;
+QuadrupletSearch::~QuadrupletSearch() = default;
 
-void QuadrupletSearch::Button1Click() {
-  if (active_) {  // a press during the run's event pump
-    stop();
-    return;
-  }
+void QuadrupletSearch::run(const RunRequest& request, SearchEvents& events) {
   stopped_ = false;
   active_ = true;
-  front_end_.set_button_caption("Abbruch");
-  auto become_idle = [this] {
-    stopped_ = true;
-    active_ = false;
-    front_end_.set_button_caption("Suche");
-  };
+  progress_ = {};
+  windows_work_ = {};
+  progress_.windows = request.first_window;
+  progress_.found = request.found_before;
+  events.started();
+  RunEnd how = RunEnd::error;
   try {
-    run();
+    how = search(request, events);
   } catch (const std::exception& e) {
-    become_idle();
-    front_end_.show_error(e.what());
-    return;
+    engine_.reset();  // its workers may have been left anywhere
+    events.error(e.what());
   }
-  front_end_.append_line("Zeit: " + front_end_.time_caption());
-  front_end_.append_line("----------");
-  become_idle();
+  stopped_ = true;
+  active_ = false;
+  events.ended(how, progress_);
 }
 
-// A whole run up to its time caption; the caller writes the end lines.
-void QuadrupletSearch::run() {
-  if (character_count(front_end_.start_text()) < SHORTEST_START) front_end_.set_start_text(REPLACEMENT_START);
-  divisors_.max_divisor = read_bounded_field(front_end_.max_divisor_text(), 10000, 1000, 10000000);
-  divisors_.min_divisor = read_bounded_field(front_end_.min_divisor_text(), 3, 3, INT32_MAX);
-  wanted_ = front_end_.wanted_count();
-  frequency_ = front_end_.counter_frequency();
-  start_counter_ = front_end_.counter();
-  last_pump_ = start_counter_;
-  progress_ = {};
-  progress_.windows = resume_window_;
-  progress_.found = resume_found_;
-
-  // The origin of the first window: the start number moved up to a multiple of 10.
+bool QuadrupletSearch::prepare(const RunRequest& request, SearchEvents& events) {
+  stopped_ = false;
   mp_number origin;
-  read_run_origin(front_end_.start_text(), origin);
+  read_run_origin(request.start, origin);
+  const bool built = prepare_table(origin, request, events);
+  stopped_ = true;
+  return built;
+}
 
-  if (executor_) {
-    search_with(*executor_, front_end_.start_text());
-  } else if (table_.build_prime_table(origin, threads_, [this] { return poll(); })) {
+// The whole run; how it ended, unless an error ends it.
+RunEnd QuadrupletSearch::search(const RunRequest& request, SearchEvents& events) {
+  mp_number origin;  // the origin of the first window: the start moved up to a multiple of 10
+  read_run_origin(request.start, origin);
+  if (request.executor) {
+    search_with(*request.executor, request, events);
+  } else if (prepare_table(origin, request, events)) {
     progress_.table_built = true;
-    if (threads_ == 1) {
-      search_here(origin);
+    if (request.on_calling_thread) {
+      search_here(request, events);
     } else {
-      WindowEngine engine(table_, origin, threads_);
-      search_with(engine, front_end_.start_text());
+      if (!engine_ || engine_threads_ != request.threads) {
+        engine_ = std::make_unique<WindowEngine>(*table_, table_origin_, request.threads);
+        engine_threads_ = request.threads;
+      }
+      search_with(*engine_, request, events);
     }
   }
-  front_end_.set_time_caption(elapsed_text());
+  if (progress_.found >= request.wanted) return RunEnd::found;
+  if (request.end_window > 0 && progress_.windows >= request.end_window) return RunEnd::window_limit;
+  return RunEnd::stopped;
 }
 
-bool QuadrupletSearch::windows_remain() const {
-  return progress_.found < wanted_ && !stopped_ && (window_limit_ == 0 || progress_.windows < window_limit_);
+// Builds the table for `origin`, unless the request keeps the last run's table and
+// that was built for the same origin. False when the build was stopped.
+bool QuadrupletSearch::prepare_table(const mp_int& origin, const RunRequest& request, SearchEvents& events) {
+  if (request.keep_tables && table_ && table_->built() && mp_cmp(origin, table_origin_) == 0) return true;
+  engine_.reset();
+  if (!table_) table_ = std::make_unique<PrimeTable>();
+  mp_copy(origin, table_origin_);
+  const int threads = request.on_calling_thread ? 1 : request.threads;
+  return table_->build_prime_table(origin, threads, [&] {
+    events.progress(progress_);
+    return !stopped_;
+  });
 }
 
-// The window's run: every window on this thread, with the refresh rule of the
-// time caption (at a window's 99th hit, 199th, .. until the next one, the caption
-// is refreshed and events pumped at every scan step) and, in between, an event
-// pump whenever the last one is PUMP_INTERVAL_SECONDS ago.
-void QuadrupletSearch::search_here(const mp_int& origin) {
-  WindowWorker worker(table_, origin, divisors_);
+bool QuadrupletSearch::windows_remain(const RunRequest& request) const {
+  return progress_.found < request.wanted && !stopped_ &&
+         (request.end_window == 0 || progress_.windows < request.end_window);
+}
+
+void QuadrupletSearch::add_find(const FoundQuadruplet& quadruplet, SearchEvents& events) {
+  ++progress_.found;
+  progress_.finished = windows_work_;
+  progress_.finished += quadruplet.work_in_window;
+  events.find(quadruplet, progress_);
+}
+
+void QuadrupletSearch::finish_window(const SearchCounts& work, SearchEvents& events) {
+  windows_work_ += work;
+  progress_.finished = windows_work_;
+  ++progress_.windows;
+  events.window_finished(progress_);
+}
+
+// The window's run: every window on this thread, its scan steps reported after each
+// hit's member test and at the window's end (the window refreshes and pumps its
+// events there), and progress between member tests.
+void QuadrupletSearch::search_here(const RunRequest& request, SearchEvents& events) {
+  WindowWorker worker(*table_, table_origin_, request.divisors);
+  WindowHits window;
   FoundQuadruplet found;
   const std::function<bool()> keep_going = [&] {
-    take_counts(worker.counts());
-    return poll();
+    events.progress(progress_);
+    return !stopped_;
   };
-  for (int64_t window = progress_.windows; windows_remain(); ++window) {
-    worker.count_window(window);
-    int32_t hit_counter = 1;
-    int32_t step = 0;  // the next scan step: position 1 + 10 * step
-    bool left = false;
-    for (int32_t position : worker.hits()) {
-      const int32_t hit_step = (position - 1) / 10;
-      if (!refresh_steps(hit_counter, step, hit_step)) {
+  for (; windows_remain(request); events.progress(progress_)) {
+    worker.count_window(progress_.windows, window);
+    worker.start_window(window);
+    SearchCounts counts;  // the window's work so far
+    ScanSteps scan{window.window, 1, 0, 0};
+    auto pass_steps = [&](int32_t to_step) {
+      scan.to_step = to_step;
+      if (scan.from_step < to_step) events.scanned(scan);
+      scan.from_step = to_step;
+    };
+    bool left = false;  // the scan was left before the window's end
+    for (const Hit& hit : window.hits) {
+      pass_steps((hit.position - 1) / 10);
+      if (stopped_) {
         left = true;
         break;
       }
-      ++hit_counter;
-      const MemberTest::Outcome outcome = worker.test(position, keep_going, found);
-      take_counts(worker.counts());
-      if (outcome == MemberTest::Outcome::passed) write_quadruplet(found);
-      if (hit_counter % REFRESH_HITS == 0) refresh_progress();
-      step = hit_step + 1;
-      if (outcome == MemberTest::Outcome::stopped || progress_.found >= wanted_ || stopped_) {
-        left = outcome == MemberTest::Outcome::stopped || step < SCAN_STEPS;
+      ++scan.hit_counter;
+      const SearchCounts before = counts;
+      const MemberTest::Outcome outcome = worker.test(hit, keep_going, found, counts);
+      progress_.all += counts - before;
+      if (outcome == MemberTest::Outcome::passed) add_find(found, events);
+      pass_steps(scan.from_step + 1);  // the hit's own step
+      if (outcome == MemberTest::Outcome::stopped || progress_.found >= request.wanted || stopped_) {
+        left = outcome == MemberTest::Outcome::stopped || scan.from_step < SCAN_STEPS;
         break;
       }
     }
-    if (left || !refresh_steps(hit_counter, step, SCAN_STEPS)) break;
-    finish_window();
-    poll();
+    if (left) break;
+    pass_steps(SCAN_STEPS);
+    if (stopped_) break;
+    finish_window(counts, events);
   }
 }
 
-// The scan steps from_step .. to_step - 1, which hold no hit: each refreshes the
-// progress while the hit counter is a multiple of 100. False when the run was
-// stopped at one of them before the window's last step.
-bool QuadrupletSearch::refresh_steps(int32_t hit_counter, int32_t from_step, int32_t to_step) {
-  if (hit_counter % REFRESH_HITS != 0) return true;
-  for (int32_t step = from_step; step < to_step; ++step) {
-    refresh_progress();
-    if (stopped_ && step + 1 < SCAN_STEPS) return false;
-  }
-  return true;
-}
-
-// The console's run on worker threads or other processes: the same windows,
-// finds and lines as the run on this thread, handed on in ascending order.
-void QuadrupletSearch::search_with(WindowExecutor& executor, const std::string& start) {
-  auto take_executor_counts = [&] { take_counts(executor.counts()); };
-  WindowHandlers handlers;
-  handlers.find = [this](const FoundQuadruplet& quadruplet) {
-    write_quadruplet(quadruplet);
-    return progress_.found < wanted_;
+// The run on worker threads or other processes: the same windows, finds and lines
+// as the run on this thread, handed on in ascending order.
+void QuadrupletSearch::search_with(WindowExecutor& executor, const RunRequest& request, SearchEvents& events) {
+  auto take_counts = [&] {
+    progress_.all = executor.counts();
+    progress_.sieve_depth = executor.sieve_depth();
   };
-  handlers.window_finished = [&](int64_t) {
-    take_executor_counts();
-    finish_window();
-    return windows_remain();
+  WindowHandlers handlers;
+  handlers.find = [&](const FoundQuadruplet& quadruplet) {
+    add_find(quadruplet, events);
+    return progress_.found < request.wanted;
+  };
+  handlers.window_finished = [&](int64_t, const SearchCounts& counts) {
+    take_counts();
+    finish_window(counts, events);
+    return windows_remain(request);
   };
   handlers.pump = [&] {
-    take_executor_counts();
-    front_end_.show_progress(progress_);
-    front_end_.process_events();
+    take_counts();
+    events.progress(progress_);
   };
-  WindowRun run;
-  run.start = start;
-  run.divisors = divisors_;
-  run.first_window = progress_.windows;
-  run.end_window = window_limit_;
-  executor.search(run, stopped_, handlers);
-  take_executor_counts();
-}
-
-void QuadrupletSearch::write_quadruplet(const FoundQuadruplet& quadruplet) {
-  ++progress_.found;
-  front_end_.write_quadruplet(quadruplet, wanted_ > 1);
-}
-
-void QuadrupletSearch::finish_window() {
-  ++progress_.windows;
-  front_end_.window_finished(progress_);
-}
-
-void QuadrupletSearch::take_counts(const MemberTest::Counts& counts) {
-  progress_.hits = counts.hits;
-  progress_.tested = counts.tested;
-  progress_.fermat_tests = counts.fermat_tests;
-  progress_.fermat_passes = counts.fermat_passes;
-}
-
-std::string QuadrupletSearch::elapsed_text() const {
-  const double seconds =
-      resume_seconds_ + static_cast<double>(front_end_.counter() - start_counter_) / static_cast<double>(frequency_);
-  return time_text(seconds, front_end_.decimal_separator());
-}
-
-void QuadrupletSearch::refresh_progress() {
-  front_end_.set_time_caption(elapsed_text());
-  front_end_.show_progress(progress_);
-  front_end_.process_events();
-  last_pump_ = front_end_.counter();
-}
-
-// Pumps events when the last pump is PUMP_INTERVAL_SECONDS ago; answers whether
-// the run goes on.
-bool QuadrupletSearch::poll() {
-  const int64_t now = front_end_.counter();
-  if (static_cast<double>(now - last_pump_) >= PUMP_INTERVAL_SECONDS * static_cast<double>(frequency_)) {
-    front_end_.show_progress(progress_);
-    front_end_.process_events();
-    last_pump_ = now;
-  }
-  return !stopped_;
+  RunRequest windows = request;
+  windows.first_window = progress_.windows;
+  executor.search(windows, stopped_, handlers);
+  take_counts();
 }

@@ -1,85 +1,66 @@
-// The run controller of the quadruplet search: the search button, the texts of a
-// run, its refresh rule and errors, and the output of finds in ascending order. A
-// run reads its inputs from the front end, builds the shared prime table and then
-// searches window after window, on the calling thread (the window's run, which
-// pumps the front end's events) or on worker threads (WindowEngine).
+// The run controller of the quadruplet search: the core's one interface to its
+// front ends. A front end hands it a run request and receives the run's typed
+// events (search_events.h). A run reads its start, builds the shared prime table,
+// and searches window after window: on the calling thread (the window's run), on
+// worker threads (WindowEngine), or on other processes (an executor of the
+// request's). Every way gives the same finds in the same order.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <string>
+#include <memory>
 
-#include "mp/mp_types.h"
-#include "search/member_test.h"
-#include "search/prime_table.h"
-#include "search/search_front_end.h"
+#include "mp/mp_number.h"
+#include "search/run_request.h"
+#include "search/search_events.h"
 #include "search/window_executor.h"
+
+class PrimeTable;
+class WindowEngine;
 
 class QuadrupletSearch {
  public:
-  explicit QuadrupletSearch(SearchFrontEnd& front_end);
+  QuadrupletSearch();
+  ~QuadrupletSearch();
   QuadrupletSearch(const QuadrupletSearch&) = delete;
   QuadrupletSearch& operator=(const QuadrupletSearch&) = delete;
 
-  // The search button: starts a whole run (returning when it ends), or, when a run
-  // is active, requests its abort and returns at once.
-  void Button1Click();
-  // Sets the stop flag: idle when no run is active, an abort request during a run.
+  // Runs the search of `request` to its end, telling `events` on this thread. Any
+  // error ends the run with an error event; nothing is thrown.
+  void run(const RunRequest& request, SearchEvents& events);
+  // Builds the table a run of `request` needs, ahead of the run (which then keeps
+  // it when the request says so): a cluster worker does so when it is set up, so
+  // that its chunks are timed without the build. The build polls events.progress
+  // between its blocks and ends early, answering false, when stop() is called in
+  // there. Errors are thrown.
+  bool prepare(const RunRequest& request, SearchEvents& events);
+  // Ends the active run at its next check (without effect while none is active).
   // Safe to call from a signal handler and from any thread.
   void stop() { stopped_.store(true); }
-  bool running() const { return active_; }
+  bool running() const { return active_.load(); }
+  // The progress of the active run (or the last one); read it on the thread that
+  // runs it, between events.
   const SearchProgress& progress() const { return progress_; }
-
-  // Worker threads of the following runs; 1 (the default) searches on the calling
-  // thread, as the window does.
-  void set_threads(int threads) { threads_ = threads < 1 ? 1 : threads; }
-  // Runs end once this many windows are finished (0: no limit).
-  void set_window_limit(int64_t windows) { window_limit_ = windows; }
-  // The next run continues an earlier one: it starts at window first_window (with
-  // the same start), counts the `found` quadruplets written before towards the
-  // wanted ones, and its time includes seconds_before.
-  void set_resume(int64_t first_window, int32_t found, double seconds_before) {
-    resume_window_ = first_window;
-    resume_found_ = found;
-    resume_seconds_ = seconds_before;
-  }
-
-  // Runs search their windows through this executor (owned by the caller, which
-  // sees to its tables) instead of this process's table and threads; nullptr:
-  // their own.
-  void set_executor(WindowExecutor* executor) { executor_ = executor; }
-
-  const PrimeTable& prime_table() const { return table_; }
+  // A run is active and asked to stop.
+  bool stop_requested() const { return active_.load() && stopped_.load(); }
 
  private:
-  void run();
-  bool windows_remain() const;
-  void search_here(const mp_int& origin);
-  bool refresh_steps(int32_t hit_counter, int32_t from_step, int32_t to_step);
-  void search_with(WindowExecutor& executor, const std::string& start);
-  void write_quadruplet(const FoundQuadruplet& quadruplet);
-  void finish_window();
-  void take_counts(const MemberTest::Counts& counts);
-  void refresh_progress();
-  bool poll();
-  std::string elapsed_text() const;
+  RunEnd search(const RunRequest& request, SearchEvents& events);
+  bool prepare_table(const mp_int& origin, const RunRequest& request, SearchEvents& events);
+  void search_here(const RunRequest& request, SearchEvents& events);
+  void search_with(WindowExecutor& executor, const RunRequest& request, SearchEvents& events);
+  bool windows_remain(const RunRequest& request) const;
+  void add_find(const FoundQuadruplet& quadruplet, SearchEvents& events);
+  void finish_window(const SearchCounts& work, SearchEvents& events);
 
-  SearchFrontEnd& front_end_;
-  PrimeTable table_;
-  std::atomic<bool> stopped_{true};  // idle, or the abort request of the active run
-  bool active_ = false;              // a run is in progress
-  int threads_ = 1;
-  WindowExecutor* executor_ = nullptr;
-  int64_t window_limit_ = 0;
-  int64_t resume_window_ = 0;
-  int32_t resume_found_ = 0;
-  double resume_seconds_ = 0;
-
-  // Values of the active run.
-  DivisorRange divisors_;
-  int32_t wanted_ = 0;
-  int64_t frequency_ = 1;
-  int64_t start_counter_ = 0;
-  int64_t last_pump_ = 0;  // counter value of the last event pump
-  SearchProgress progress_;
+  std::atomic<bool> stopped_{true};  // no run, or the stop request of the active run
+  std::atomic<bool> active_{false};  // a run is in progress
+  SearchProgress progress_;          // of the active run
+  SearchCounts windows_work_;        // the work of its windows finished in order
+  // The table of the last run, built for table_origin_ (allocated by the first run
+  // that needs one), and the thread engine over it.
+  std::unique_ptr<PrimeTable> table_;
+  mp_number table_origin_;
+  std::unique_ptr<WindowEngine> engine_;
+  int engine_threads_ = 0;
 };

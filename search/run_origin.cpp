@@ -1,14 +1,8 @@
+// The origins of a run's windows.
 #include "search/run_origin.h"
-
-#include <algorithm>
 
 #include "mp/mp_base.h"
 #include "search/search_limits.h"
-
-size_t character_count(const std::string& text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
-}
 
 void read_run_origin(const std::string& start_text, mp_int& origin) {
   mp_read_decimal(origin, start_text);

@@ -12,4 +12,3 @@ constexpr int32_t SCAN_STEPS = SIEVE_WINDOW_SIZE / 10;  // candidates per window
 constexpr int32_t LARGEST_SMALL_DIVISOR = 32767;   // the small-factor search stops here
 constexpr uint32_t COFACTOR_CHECK_LIMIT = 512;     // q is checked for primes from f to here
 constexpr int32_t MEMBER_STEPS[4] = {0, 2, 6, 8};  // the members n, n+2, n+6, n+8
-constexpr int32_t REFRESH_HITS = 100;              // the time caption refreshes at multiples of this

@@ -14,21 +14,18 @@ constexpr int32_t TABLE_BLOCK_DIGIT_WORK = 1 << 18;
 constexpr int32_t TABLE_BLOCK_MIN_ENTRIES = 16;
 constexpr int32_t TABLE_BLOCK_MAX_ENTRIES = 8192;
 
-// Response. A run that pumps its front end's events does so at least this often
-// (in seconds), between member tests and table blocks, so that an abort is seen
-// within about a tenth of a second plus one Fermat test.
-constexpr double PUMP_INTERVAL_SECONDS = 0.1;
-
-// Thread engine. Workers take chunks of consecutive windows; a worker whose next
-// chunk does not follow its last window places its sieve anew (or carries it over
-// the windows between). Chunks are sized so that placing costs about this share of
-// a chunk's work, within the bounds below, and no larger than the windows handed
-// out so far divided by CHUNK_GROWTH times the workers: the last chunk of a run,
-// which the others wait for, is then a small share of it.
-constexpr double CHUNK_PLACEMENT_SHARE = 0.05;
-constexpr int32_t FIRST_CHUNK_WINDOWS = 2;
-constexpr int32_t MAX_CHUNK_WINDOWS = 64;
-constexpr int32_t CHUNK_GROWTH = 4;
+// Thread engine. Windows are searched in batches that take about this share of the
+// run's time so far (within the bounds, at the measured time per window): a run of
+// a fraction of a second, such as the default search, then ends within a few
+// windows of its last find, and a long run starts few batches. Each thread counts
+// the batch's windows in about this many runs of consecutive windows, so that its
+// sieve carries on within a run and the threads end their counting about together.
+constexpr double BATCH_SHARE_OF_RUN = 0.05;
+constexpr double MIN_BATCH_SECONDS = 0.01;
+constexpr double MAX_BATCH_SECONDS = 5;
+constexpr int64_t FIRST_BATCH_WINDOWS = 2;  // per thread, until a window is timed
+constexpr int64_t MAX_BATCH_WINDOWS = 256;  // per thread
+constexpr int64_t BATCH_COUNT_RUNS_PER_THREAD = 2;
 
 // Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
 // mark a window in a pattern that repeats, copied in at the cost of clearing it (a
@@ -54,18 +51,3 @@ constexpr uint32_t CLASS_SIEVE_FAR_BLOCK = 1024;
 // windows skipped instead of placing all 1.8 million primes afresh: a window
 // skipped costs about 0.6 ms, a placement afresh about 10 ms.
 constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
-
-// Cluster coordinator. A chunk is sized to take about this share of the time the
-// run has taken so far on one worker, within the bounds below: early chunks are
-// short, so that short runs are shared out evenly, and chunks of a run that has
-// gone on for hours take tens of seconds, so that thousands of workers send few
-// messages. A worker reports each find at once and the windows it has finished a
-// few times a chunk (every MIN_REPORT_SECONDS at least), so that the output in
-// order and the stop wait for a slow chunk a share of the run that stays small,
-// while the reports of a long run stay few.
-constexpr double CHUNK_SHARE_OF_RUN = 0.05;
-constexpr double MIN_CHUNK_SECONDS = 0.5;
-constexpr double MAX_CHUNK_SECONDS = 30;
-constexpr int64_t MAX_CLUSTER_CHUNK_WINDOWS = 1 << 20;
-constexpr double REPORTS_PER_CHUNK = 4;
-constexpr double MIN_REPORT_SECONDS = 0.25;

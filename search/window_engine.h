@@ -1,14 +1,20 @@
-// The thread engine of a run: worker threads take chunks of consecutive windows
-// from a shared counter in ascending order, count and test them, and the calling
-// thread hands their finds on strictly in ascending order, so that the output is
-// the single-threaded run's, whatever the number of threads.
+// The thread engine of a run. Windows are searched in batches of consecutive
+// windows: the worker threads first count a batch's windows (in runs of consecutive
+// windows, so that each sieve carries on), then member-test its windows in
+// ascending order, a window at a time, while the calling thread hands the finds and
+// finished windows on strictly in ascending order, so that the output is the
+// single-threaded run's whatever the number of threads. Once every window of a
+// batch is being tested, the next batch is counted.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "search/chunk_policy.h"
+#include "search/prime_table.h"
 #include "search/window_executor.h"
 
 class WindowWorker;
@@ -19,10 +25,15 @@ class WindowEngine : public WindowExecutor {
   WindowEngine(const PrimeTable& table, const mp_int& origin, int threads);
   ~WindowEngine() override;
 
-  void search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
-  MemberTest::Counts counts() const override;
+  void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
+  SearchCounts counts() const override;
 
  private:
+  struct Run;
+  void work(Run& run, WindowWorker& worker);
+  void coordinate(Run& run, const WindowHandlers& handlers);
+  void add_counts(const SearchCounts& counts);
+
   const PrimeTable& table_;
   const mp_int& origin_;
   int threads_;
@@ -31,8 +42,8 @@ class WindowEngine : public WindowExecutor {
   // built again. Made anew when the divisors change.
   std::vector<std::unique_ptr<WindowWorker>> workers_;
   DivisorRange divisors_;
-  std::atomic<int64_t> hits_{0};
-  std::atomic<int64_t> tested_{0};
-  std::atomic<int64_t> fermat_tests_{0};
-  std::atomic<int64_t> fermat_passes_{0};
+  // The batch sizes, from the time per window measured over every search so far.
+  ChunkPolicy batches_;
+  mutable std::mutex counts_mutex_;
+  SearchCounts counts_;  // of the current or last search
 };

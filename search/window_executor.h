@@ -1,29 +1,25 @@
-// How the windows of a run get searched apart from the run controller's own thread:
-// on worker threads of this process (WindowEngine) or on other processes (the
-// cluster coordinator of norvane-mpi). Either way the finds come back strictly in
-// ascending order, so that the output is that of the run on one thread.
+// How the windows of a run get searched apart from the calling thread: on worker
+// threads of this process (WindowEngine) or on other processes (the cluster
+// coordinator of norvane-mpi). Either way the finds come back strictly in ascending
+// order, so that the output is that of the run on one thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <string>
 
-#include "search/member_test.h"
-
-// What a run asks of an executor.
-struct WindowRun {
-  std::string start;  // the start text as the run reads it (a short one already replaced)
-  DivisorRange divisors;
-  int64_t first_window = 0;
-  int64_t end_window = 0;  // 0: no end
-};
+#include "search/found_quadruplet.h"
+#include "search/run_request.h"
+#include "search/search_counts.h"
+#include "search/search_events.h"
 
 struct WindowHandlers {
   // The next find in order; answers whether the run goes on.
   std::function<bool(const FoundQuadruplet&)> find;
-  // The next window finished in order; answers whether the run goes on.
-  std::function<bool(int64_t window)> window_finished;
+  // The next window finished in order, with the work of the windows it ends (a
+  // range finished as a whole is counted with its last window, the others with
+  // none); answers whether the run goes on.
+  std::function<bool(int64_t window, const SearchCounts& counts)> window_finished;
   // Called about every PUMP_INTERVAL_SECONDS while the run waits.
   std::function<void()> pump;
 };
@@ -32,11 +28,14 @@ class WindowExecutor {
  public:
   virtual ~WindowExecutor() = default;
 
-  // Searches the windows of `run` until a handler answers false, `stop` is set or
-  // the windows run out; the handlers run on the calling thread. Returns once all
-  // its work has ended; the first error of any part is raised then, and nothing is
-  // handed on after it.
-  virtual void search(const WindowRun& run, const std::atomic<bool>& stop, const WindowHandlers& handlers) = 0;
-  // Counters of all work so far.
-  virtual MemberTest::Counts counts() const = 0;
+  // Searches the windows request.first_window, .. (below request.end_window when
+  // that is set) until a handler answers false, `stop` is set or the windows run
+  // out; the handlers run on the calling thread. Returns once all its work has
+  // ended; the first error of any part is raised then, and nothing is handed on
+  // after it.
+  virtual void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) = 0;
+  // The work of the current or last search so far, finished in order or not.
+  virtual SearchCounts counts() const = 0;
+  // The largest prime the hits are sieved with now (0: the table's).
+  virtual uint64_t sieve_depth() const { return 0; }
 };

@@ -1,30 +1,34 @@
+// A worker's counting pass and member test.
 #include "search/window_worker.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "mp/mp_base.h"
+#include "search/run_origin.h"
+#include "search/window_seam.h"
 
 WindowWorker::WindowWorker(const PrimeTable& table, const mp_int& origin, DivisorRange divisors)
-    : sieve_(make_window_sieve(table)), member_test_(table, divisors) {
+    : table_(table), sieve_(make_window_sieve(table)), member_test_(divisors) {
   mp_copy(origin, origin_);
-  hits_.reserve(1024);
+  positions_.reserve(1024);
 }
 
-std::function<void(int64_t window)> window_test_hook;
-
-double WindowWorker::count_window(int64_t window) {
-  if (window_test_hook) window_test_hook(window);
-  double placing = 0;
-  if (window != next_window_) {
-    const auto start = std::chrono::steady_clock::now();
-    sieve_->place(window);
-    placing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  member_test_.set_window(origin_, window);
-  sieve_->count(member_test_.counts_exact());
-  counted_window_ = window;
+void WindowWorker::count_window(int64_t window, WindowHits& out) {
+  before_counting_window(window);
+  if (window != next_window_) sieve_->place(window);
+  window_origin(origin_, window, window_origin_);
+  // |member| <= |window origin| + 1,000,000 throughout the window.
+  out.window = window;
+  out.counts_exact = std::max(mp_bitsize(window_origin_), 20) + 1 <= table_.exact_count_bits();
+  sieve_->count(out.counts_exact);
   next_window_ = window + 1;
-  hits_.clear();
-  sieve_->find_hits(hits_);
-  return placing;
+  positions_.clear();
+  sieve_->find_hits(positions_);
+  out.hits.resize(positions_.size());
+  for (size_t i = 0; i < positions_.size(); ++i) {
+    Hit& hit = out.hits[i];
+    hit.position = positions_[i];
+    for (size_t m = 0; m < 4; ++m)
+      hit.small_primes[m] = out.counts_exact ? static_cast<uint16_t>(sieve_->small_prime(hit.position + MEMBER_STEPS[m])) : 0;
+  }
 }

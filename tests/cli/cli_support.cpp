@@ -52,9 +52,16 @@ bool is_closing_line(const std::string& line) {
 
 }  // namespace
 
+bool sets_seams(const std::vector<std::string>& environment) {
+  for (const std::string& setting : environment)
+    if (setting.starts_with("NORVANE_TEST_")) return true;
+  return false;
+}
+
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during, int terminal,
                 const std::vector<std::string>& environment) {
-  return run_program(NORVANE_CLI_PATH, args, during, terminal, environment);
+  return run_program(sets_seams(environment) ? NORVANE_CLI_SEAMED_PATH : NORVANE_CLI_PATH, args, during, terminal,
+                     environment);
 }
 
 Outcome run_program(const std::string& program_path, const std::vector<std::string>& args,

@@ -8,10 +8,10 @@ namespace {
 RunTotals totals(int64_t tested, int64_t tests, int64_t passes, int32_t found, double seconds) {
   RunTotals t;
   t.windows = 100;
-  t.hits = tested * 3;
-  t.tested = tested;
-  t.fermat_tests = tests;
-  t.fermat_passes = passes;
+  t.counts.hits = tested * 3;
+  t.counts.tested = tested;
+  t.counts.fermat_tests = tests;
+  t.counts.fermat_passes = passes;
   t.found = found;
   t.seconds = seconds;
   return t;

@@ -19,16 +19,18 @@ using namespace std::chrono_literals;
 // Open MPI refuses to run as root without these.
 const std::vector<std::string> MPI_ENVIRONMENT = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
 
-std::vector<std::string> mpirun_args(int ranks, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"--oversubscribe", "-np", std::to_string(ranks), NORVANE_MPI_PATH};
+std::vector<std::string> mpirun_args(int ranks, const std::vector<std::string>& args, bool seamed) {
+  std::vector<std::string> all = {"--oversubscribe", "-np", std::to_string(ranks),
+                                  seamed ? NORVANE_MPI_SEAMED_PATH : NORVANE_MPI_PATH};
   all.insert(all.end(), args.begin(), args.end());
   return all;
 }
 
 Outcome run_mpi(int ranks, const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
                 std::vector<std::string> environment = {}) {
+  const bool seamed = sets_seams(environment);
   environment.insert(environment.end(), MPI_ENVIRONMENT.begin(), MPI_ENVIRONMENT.end());
-  return run_program(MPIRUN_PATH, mpirun_args(ranks, args), during, -1, environment, true);
+  return run_program(MPIRUN_PATH, mpirun_args(ranks, args, seamed), during, -1, environment, true);
 }
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scripted_front_end.h"
+#include "tests/support/recorded_run.h"
+#include "tests/support/scripted_form.h"
 #include "tests/support/gmp_oracle.h"
 #include "tests/support/process_threads.h"
 
@@ -32,25 +33,39 @@ struct Outcome {
   bool running = false;
 };
 
-// One run of at most one window with the heap failing after `limit` successful
-// allocations (negative: no limit).
-Outcome run(ScriptedSearch& s, int64_t limit, int threads = 1) {
-  ScriptedFrontEnd& fe = s.front_end;
-  fe.start = SMALL_START;
+// One run of at most one window of the window's search button, with the heap
+// failing after `limit` successful allocations (negative: no limit).
+Outcome run(ScriptedWindow& s, int64_t limit) {
+  ScriptedForm& form = s.form;
+  form.start = SMALL_START;
   s.search.set_window_limit(1);
-  s.search.set_threads(threads);
-  fe.lines.clear();
-  fe.errors.clear();
-  fe.button_captions.clear();
+  form.lines.clear();
+  form.errors.clear();
+  form.button_captions.clear();
   {
     AllocLimit guard(limit);
     s.search.Button1Click();
   }
-  return {fe.lines, fe.errors, fe.button_captions, s.search.running()};
+  return {form.lines, form.errors, form.button_captions, s.search.running()};
+}
+
+// The same on worker threads, through the search kept in `run`.
+Outcome run(RecordedRun& recorded, int64_t limit, int threads) {
+  RunRequest request;
+  request.start = SMALL_START;
+  request.end_window = 1;
+  request.threads = threads;
+  recorded.lines.clear();
+  recorded.errors.clear();
+  {
+    AllocLimit guard(limit);
+    recorded.run(request);
+  }
+  return {recorded.lines, recorded.errors, {}, recorded.search.running()};
 }
 
 TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
-  ScriptedSearch s;
+  ScriptedWindow s;
   const Outcome clean = run(s, -1);
   ASSERT_TRUE(clean.errors.empty());
   ASSERT_EQ(clean.lines.size(), 6u);  // the quadruplet's four entries and the end lines
@@ -87,8 +102,9 @@ TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
 // and no end lines, only lines of the quadruplet before it, no thread left running,
 // and the next run finds the quadruplet again.
 TEST(MemoryFailure, AllocationFailuresOnWorkerThreadsEndTheRunOnce) {
-  ScriptedSearch s;
-  const Outcome clean = run(s, -1);
+  RecordedRun s;
+  const Outcome clean = run(s, -1, 1);
+  ASSERT_EQ(clean.lines.size(), 4u);
   const int threads_before = thread_count();
   int failures = 0;
   for (int threads : {2, 3}) {
@@ -96,7 +112,6 @@ TEST(MemoryFailure, AllocationFailuresOnWorkerThreadsEndTheRunOnce) {
       SCOPED_TRACE(std::to_string(threads) + " threads, failing after " + std::to_string(k) + " allocations");
       const Outcome failed = run(s, k, threads);
       EXPECT_FALSE(failed.running);
-      EXPECT_EQ(failed.captions, IDLE_AGAIN);
       EXPECT_EQ(thread_count(), threads_before);
       if (failed.errors.empty()) {
         EXPECT_EQ(failed.lines, clean.lines);
@@ -105,7 +120,7 @@ TEST(MemoryFailure, AllocationFailuresOnWorkerThreadsEndTheRunOnce) {
       ++failures;
       ASSERT_EQ(failed.errors.size(), 1u);
       EXPECT_TRUE(MEMORY_MESSAGES.contains(failed.errors[0])) << failed.errors[0];
-      ASSERT_LE(failed.lines.size(), 4u);  // the quadruplet's entries at most, never the end lines
+      ASSERT_LE(failed.lines.size(), 4u);  // the quadruplet's entries at most
       EXPECT_TRUE(std::equal(failed.lines.begin(), failed.lines.end(), clean.lines.begin()));
       EXPECT_EQ(run(s, -1, threads).lines, clean.lines);
     }

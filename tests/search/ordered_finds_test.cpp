@@ -1,6 +1,7 @@
 // The ordered hand-on of finds: windows finished in any order and in ranges of any
 // length, as threads and cluster workers report them, come out as the run on one
-// thread gives them: each window's finds, then its end, in ascending order.
+// thread gives them: each window's finds, then its end, in ascending order, with
+// the work of each range handed on with its last window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +55,7 @@ TEST(OrderedFinds, RangesFinishedInAnyOrderGiveTheOrderOfOneThread) {
     }
     OrderedFinds order(FIRST_WINDOW);
     std::vector<std::string> events;
+    SearchCounts handed_on;
     OrderedFinds::Event event;
     while (!chunks.empty()) {
       const size_t pick = random() % std::min<size_t>(chunks.size(), 6);  // workers on nearby chunks
@@ -61,14 +63,23 @@ TEST(OrderedFinds, RangesFinishedInAnyOrderGiveTheOrderOfOneThread) {
       const int64_t to = std::min(chunk.next + 1 + static_cast<int64_t>(random() % 10), chunk.end);
       for (int64_t window = chunk.next; window < to; ++window)
         for (int i = 0; i < finds_of(window); ++i) order.add_find(find_in(window, i));
-      order.finish_windows(chunk.next, to);
+      SearchCounts work;
+      work.hits = to - chunk.next;  // a hit a window
+      order.finish_windows(chunk.next, to, work);
       chunk.next = to;
       if (chunk.next == chunk.end) chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(pick));
-      while (order.next(event)) events.push_back(event_text(event));
+      while (order.next(event)) {
+        events.push_back(event_text(event));
+        if (event.kind != OrderedFinds::Event::Kind::window_finished) continue;
+        handed_on += event.counts;
+        // The work handed on never runs ahead of the windows finished in order.
+        ASSERT_LE(handed_on.hits, event.window + 1 - FIRST_WINDOW);
+      }
       // Nothing is handed on before the windows below it are finished.
       ASSERT_TRUE(std::equal(events.begin(), events.end(), expected.begin()));
     }
     EXPECT_EQ(events, expected);
+    EXPECT_EQ(handed_on.hits, WINDOWS);
     EXPECT_EQ(order.next_window(), FIRST_WINDOW + WINDOWS);
   }
 }
@@ -79,14 +90,14 @@ TEST(OrderedFinds, AFindWaitsForItsWindowsEnd) {
   OrderedFinds order(0);
   OrderedFinds::Event event;
   order.add_find(find_in(2, 0));
-  order.finish_windows(0, 2);
-  order.finish_windows(5, 5);
+  order.finish_windows(0, 2, {});
+  order.finish_windows(5, 5, {});
   std::vector<std::string> events;
   while (order.next(event)) events.push_back(event_text(event));
   EXPECT_EQ(events, (std::vector<std::string>{"end 0", "end 1", "find 2 2.0"}));
   EXPECT_EQ(order.next_window(), 2);
   EXPECT_FALSE(order.next(event));
-  order.finish_windows(2, 3);
+  order.finish_windows(2, 3, {});
   ASSERT_TRUE(order.next(event));
   EXPECT_EQ(event_text(event), "end 2");
   EXPECT_EQ(order.next_window(), 3);

@@ -1,6 +1,7 @@
 // Runs on worker threads against the run on the calling thread: the same lines in
-// the same order, the same windows finished and finds, for every thread count, also
-// with workers slowed down at random; a worker's error ends the run once.
+// the same order, the same windows finished, finds and counters of the windows
+// finished, for every thread count, also with workers slowed down at random; a
+// worker's error ends the run once.
 #include <gtest/gtest.h>
 
 
@@ -10,10 +11,10 @@
 #include <random>
 #include <thread>
 
-#include "search/window_worker.h"
-#include "tests/support/scripted_front_end.h"
+#include "tests/search/window_hook.h"
 #include "tests/support/gmp_oracle.h"
 #include "tests/support/process_threads.h"
+#include "tests/support/recorded_run.h"
 
 namespace {
 
@@ -27,44 +28,40 @@ struct RunCase {
 };
 
 struct RunResult {
-  std::vector<std::string> lines;  // the time line left out
+  std::vector<std::string> lines;
   std::vector<std::string> errors;
+  std::vector<int64_t> windows_finished;
+  RunEnd how = RunEnd::error;
   int64_t windows = 0;
   int32_t found = 0;
+  SearchCounts finished;  // the work of the windows finished in order
 };
 
+// The run of a case on the calling thread (threads 0) or on worker threads.
 RunResult run(const RunCase& c, int threads) {
-  ScriptedSearch s;
-  s.front_end.start = c.start;
-  s.front_end.wanted = c.wanted;
-  s.front_end.min_divisor = c.min_divisor;
-  s.front_end.max_divisor = c.max_divisor;
-  s.search.set_threads(threads);
-  s.search.set_window_limit(c.window_limit);
-  s.search.Button1Click();
-  RunResult r;
-  for (const std::string& line : s.front_end.lines)
-    if (!line.starts_with("Zeit: ")) r.lines.push_back(line);
-  r.errors = s.front_end.errors;
-  r.windows = s.search.progress().windows;
-  r.found = s.search.progress().found;
-  EXPECT_FALSE(s.search.running());
-  EXPECT_EQ(s.front_end.button_captions, (std::vector<std::string>{"Abbruch", "Suche"}));
-  return r;
+  RunRequest request;
+  request.start = c.start;
+  request.wanted = c.wanted;
+  request.divisors = {std::stoi(c.min_divisor), std::stoi(c.max_divisor)};
+  request.end_window = c.window_limit;
+  request.on_calling_thread = threads == 0;
+  request.threads = std::max(threads, 1);
+  RecordedRun recorded;
+  recorded.run(request);
+  EXPECT_FALSE(recorded.search.running());
+  return {recorded.lines,    recorded.errors,      recorded.windows_finished, recorded.how,
+          recorded.last.windows, recorded.last.found, recorded.last.finished};
 }
 
 void expect_same(const RunResult& threaded, const RunResult& single) {
   EXPECT_EQ(threaded.lines, single.lines);
   EXPECT_EQ(threaded.errors, single.errors);
+  EXPECT_EQ(threaded.windows_finished, single.windows_finished);
+  EXPECT_EQ(threaded.how, single.how);
   EXPECT_EQ(threaded.windows, single.windows);
   EXPECT_EQ(threaded.found, single.found);
+  EXPECT_EQ(threaded.finished, single.finished);
 }
-
-// Sets the engine's test hook for the lifetime of the object.
-struct EngineHook {
-  explicit EngineHook(std::function<void(int64_t)> hook) { window_test_hook = std::move(hook); }
-  ~EngineHook() { window_test_hook = nullptr; }
-};
 
 const std::string DEFAULT_START = std::string(99, '1') + "0";
 
@@ -86,9 +83,9 @@ const RunCase CASES[] = {
 TEST(ThreadedRun, GivesTheLinesOfTheRunOnOneThread) {
   for (const RunCase& c : CASES) {
     SCOPED_TRACE(c.name);
-    const RunResult single = run(c, 1);
+    const RunResult single = run(c, 0);
     EXPECT_TRUE(single.errors.empty());
-    for (int threads : {2, 3, 8}) {
+    for (int threads : {1, 2, 3, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       expect_same(run(c, threads), single);
     }
@@ -100,7 +97,7 @@ TEST(ThreadedRun, GivesTheLinesOfTheRunOnOneThread) {
 TEST(ThreadedRun, SlowedWorkersStillGiveOrderedFinds) {
   std::mutex mutex;
   std::mt19937 random(12345);
-  EngineHook hook([&](int64_t) {
+  WindowHook hook([&](int64_t) {
     int delay = 0;
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -110,7 +107,7 @@ TEST(ThreadedRun, SlowedWorkersStillGiveOrderedFinds) {
   });
   for (const RunCase& c : {CASES[0], CASES[4]}) {
     SCOPED_TRACE(c.name);
-    const RunResult single = run(c, 1);
+    const RunResult single = run(c, 0);
     for (int threads : {2, 5}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       expect_same(run(c, threads), single);
@@ -122,17 +119,17 @@ TEST(ThreadedRun, SlowedWorkersStillGiveOrderedFinds) {
 // once, no end lines, only finds of earlier windows before it, no thread left.
 TEST(ThreadedRun, ErrorInAWorkerEndsTheRunOnce) {
   const RunCase c{"a hundred wanted", "1000000000", 100, 12};
-  const RunResult single = run(c, 1);
+  const RunResult single = run(c, 0);
   const int threads_before = thread_count();
   for (int64_t failing_window : {0, 3, 7}) {
-    EngineHook hook([failing_window](int64_t window) {
+    WindowHook hook([failing_window](int64_t window) {
       if (window == failing_window) throw MPXMemory("mp_init_prim: alloc");
     });
     for (int threads : {2, 4}) {
       SCOPED_TRACE("window " + std::to_string(failing_window) + ", " + std::to_string(threads) + " threads");
       const RunResult failed = run(c, threads);
       EXPECT_EQ(failed.errors, std::vector<std::string>{"mp_init_prim: alloc"});
-      EXPECT_TRUE(std::find(failed.lines.begin(), failed.lines.end(), "----------") == failed.lines.end());
+      EXPECT_EQ(failed.how, RunEnd::error);
       ASSERT_LE(failed.lines.size(), single.lines.size());
       EXPECT_TRUE(std::equal(failed.lines.begin(), failed.lines.end(), single.lines.begin()));
       EXPECT_LE(failed.windows, failing_window);
@@ -141,25 +138,23 @@ TEST(ThreadedRun, ErrorInAWorkerEndsTheRunOnce) {
   }
 }
 
-// A stop request during a threaded run ends it with its end lines and a prefix of
-// the full output.
+// A stop request during a threaded run ends it with a prefix of the full output.
 TEST(ThreadedRun, StopEndsTheRunWithAPrefixOfTheOutput) {
   const RunCase c{"a hundred wanted", "1000000000", 100, 20};
-  const RunResult single = run(c, 1);
-  ScriptedSearch s;
-  s.front_end.start = c.start;
-  s.front_end.wanted = c.wanted;
-  s.search.set_threads(3);
-  s.search.set_window_limit(c.window_limit);
-  EngineHook hook([&s](int64_t window) {
-    if (window == 6) s.search.stop();
+  const RunResult single = run(c, 0);
+  RecordedRun recorded;
+  RunRequest request;
+  request.start = c.start;
+  request.wanted = c.wanted;
+  request.threads = 3;
+  request.end_window = c.window_limit;
+  WindowHook hook([&recorded](int64_t window) {
+    if (window == 6) recorded.search.stop();
   });
-  s.search.Button1Click();
-  ASSERT_GE(s.front_end.lines.size(), 2u);
-  EXPECT_EQ(s.front_end.lines.back(), "----------");
-  const std::vector<std::string> written(s.front_end.lines.begin(), s.front_end.lines.end() - 2);
-  ASSERT_LT(written.size(), single.lines.size());
-  EXPECT_TRUE(std::equal(written.begin(), written.end(), single.lines.begin()));
-  EXPECT_LE(s.search.progress().windows, 6);
-  EXPECT_FALSE(s.search.running());
+  recorded.run(request);
+  EXPECT_EQ(recorded.how, RunEnd::stopped);
+  ASSERT_LT(recorded.lines.size(), single.lines.size());
+  EXPECT_TRUE(std::equal(recorded.lines.begin(), recorded.lines.end(), single.lines.begin()));
+  EXPECT_LE(recorded.last.windows, 6);
+  EXPECT_FALSE(recorded.search.running());
 }

@@ -1,15 +1,16 @@
-// A front end for the search that the tests fill in and read back: fixed field
-// texts, a clock that only moves when told, and a record of everything the
-// search did to it.
+// A form for the window's search run that the tests fill in and read back: fixed
+// field texts, a clock that only moves when told, and a record of everything the
+// run did to it; and the window's search button wired to it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "search/quadruplet_search.h"
+#include "app/search_form.h"
+#include "app/window_search.h"
 
-class ScriptedFrontEnd : public SearchFrontEnd {
+class ScriptedForm : public SearchForm {
  public:
   // Fields, as the user left them.
   std::string start = std::string(99, '1') + "0";
@@ -22,14 +23,13 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   // Called at each event pump.
   std::function<void()> on_process_events;
 
-  // What the search did.
+  // What the run did.
   std::vector<std::string> lines;
   std::vector<std::string> errors;
   std::vector<std::string> button_captions;
   std::vector<std::string> start_texts_set;
   std::string time_label;
   int process_events_calls = 0;
-  SearchProgress last_progress;
 
   std::string start_text() const override { return start; }
   void set_start_text(const std::string& text) override {
@@ -51,11 +51,10 @@ class ScriptedFrontEnd : public SearchFrontEnd {
   int64_t counter_frequency() const override { return 1000; }
   int64_t counter() const override { return now += tick; }
   std::string decimal_separator() const override { return separator; }
-  void show_progress(const SearchProgress& progress) override { last_progress = progress; }
 };
 
-// A search wired to its scripted front end.
-struct ScriptedSearch {
-  ScriptedFrontEnd front_end;
-  QuadrupletSearch search{front_end};
+// The window's search button on a scripted form.
+struct ScriptedWindow {
+  ScriptedForm form;
+  WindowSearch search{form};
 };

@@ -1,4 +1,6 @@
-// Reading the integer fields of the search window (the divisor bounds).
+// Reading the integer fields of a search as the window reads them: a signed 32-bit
+// integer with the run-time library's conversion error, and the divisor fields with
+// their defaults and bounds (the console reads its divisor options the same way).
 #pragma once
 
 #include <cstdint>
@@ -18,3 +20,9 @@ int32_t read_integer(const std::string& text);
 
 // The value of a field with a default for the empty text, limited to lo..hi.
 int32_t read_bounded_field(const std::string& text, int32_t empty_value, int32_t lo, int32_t hi);
+
+// The largest small divisor of a run: 10000 for the empty text, limited to
+// 1000..10,000,000 (the small-factor search caps it further at 32767).
+int32_t read_largest_divisor(const std::string& text);
+// The smallest small divisor of a run: 3 for the empty text, at least 3.
+int32_t read_smallest_divisor(const std::string& text);

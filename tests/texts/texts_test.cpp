@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "search/integer_field.h"
-#include "search/time_text.h"
+#include "texts/integer_field.h"
+#include "texts/time_text.h"
 
 TEST(TimeText, GeneralFormatWithThreeSignificantDigits) {
   struct Case {

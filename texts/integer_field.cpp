@@ -1,4 +1,5 @@
-#include "search/integer_field.h"
+// The integer fields of a search, read as the window reads them.
+#include "texts/integer_field.h"
 
 #include <algorithm>
 
@@ -32,3 +33,7 @@ int32_t read_bounded_field(const std::string& text, int32_t empty_value, int32_t
   const int32_t value = text.empty() ? empty_value : read_integer(text);
   return std::clamp(value, lo, hi);
 }
+
+int32_t read_largest_divisor(const std::string& text) { return read_bounded_field(text, 10000, 1000, 10000000); }
+
+int32_t read_smallest_divisor(const std::string& text) { return read_bounded_field(text, 3, 3, INT32_MAX); }

@@ -1,4 +1,5 @@
-#include "search/time_text.h"
+// The elapsed time of a run in the general format with three significant digits.
+#include "texts/time_text.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,11 +1,11 @@
-// Whole runs of the search against a plain GMP search of the same range, and the
-// run's handling of its fields, abort, clock and errors.
+// Whole runs of the window's search button against a plain GMP search of the same
+// range, and its handling of its fields, abort, clock and errors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "tests/support/gmp_reference_search.h"
-#include "tests/support/scripted_front_end.h"
+#include "tests/support/scripted_form.h"
 #include "tests/support/gmp_oracle.h"
 
 namespace {
@@ -60,9 +60,9 @@ std::vector<std::string> with_end_lines(std::vector<std::string> lines) {
   return lines;
 }
 
-void expect_idle_after_run(const ScriptedSearch& s) {
+void expect_idle_after_run(const ScriptedWindow& s) {
   EXPECT_FALSE(s.search.running());
-  EXPECT_EQ(s.front_end.button_captions, (std::vector<std::string>{"Abbruch", "Suche"}));
+  EXPECT_EQ(s.form.button_captions, (std::vector<std::string>{"Abbruch", "Suche"}));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void expect_idle_after_run(const ScriptedSearch& s) {
 // The window's default search: 99 ones followed by 0, divisors 3 to 10000, one
 // quadruplet. It is found 54 windows on, and nothing before it qualifies.
 TEST(SearchRun, DefaultSearchFindsTheFirstQuadruplet) {
-  ScriptedSearch s;
+  ScriptedWindow s;
   s.search.Button1Click();
   const std::string ones(92, '1');
   const std::vector<std::string> quadruplet = {
@@ -83,16 +83,16 @@ TEST(SearchRun, DefaultSearchFindsTheFirstQuadruplet) {
       ones + "64509089\r\n  = 463 \u00B7 "
              "2399808015358771298296136309095272378209743220542356611471082313414926805855531557475401967957903",
   };
-  EXPECT_EQ(s.front_end.lines, with_end_lines(quadruplet));
-  EXPECT_TRUE(s.front_end.errors.empty());
-  EXPECT_TRUE(s.front_end.start_texts_set.empty());
+  EXPECT_EQ(s.form.lines, with_end_lines(quadruplet));
+  EXPECT_TRUE(s.form.errors.empty());
+  EXPECT_TRUE(s.form.start_texts_set.empty());
   expect_idle_after_run(s);
 
   const Expected e = expected_run(DEFAULT_START, 3, 10000, 1, 100);
   EXPECT_EQ(e.lines, quadruplet);
   // The window of the find is left at the find: it does not count as finished.
   EXPECT_EQ(s.search.progress().windows, e.windows - 1);
-  EXPECT_EQ(s.front_end.process_events_calls, e.refreshes);
+  EXPECT_EQ(s.form.process_events_calls, e.refreshes);
 }
 
 // Small starts, whole windows, every quadruplet: the same lines as the GMP search.
@@ -119,29 +119,29 @@ TEST(SearchRun, WindowsMatchThePlainSearch) {
   int near_misses = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedSearch s;
-    s.front_end.start = c.start;
-    s.front_end.max_divisor = c.max_divisor;
-    s.front_end.min_divisor = c.min_divisor;
-    s.front_end.wanted = 100;
+    ScriptedWindow s;
+    s.form.start = c.start;
+    s.form.max_divisor = c.max_divisor;
+    s.form.min_divisor = c.min_divisor;
+    s.form.wanted = 100;
     s.search.set_window_limit(c.windows);
     s.search.Button1Click();
     const Expected e = expected_run(c.origin, c.min, c.max, 100, c.windows);
-    EXPECT_EQ(s.front_end.lines, with_end_lines(e.lines));
-    EXPECT_EQ(s.front_end.process_events_calls, e.refreshes);
+    EXPECT_EQ(s.form.lines, with_end_lines(e.lines));
+    EXPECT_EQ(s.form.process_events_calls, e.refreshes);
     EXPECT_EQ(s.search.progress().windows, c.windows);
-    EXPECT_TRUE(s.front_end.errors.empty());
+    EXPECT_TRUE(s.form.errors.empty());
     expect_idle_after_run(s);
     near_misses += e.near_misses;
   }
   // The quadruplet at the window border is written once.
   const std::string border = "1000182991\r\n  = 23 \u00B7 43486217";
-  ScriptedSearch s;
-  s.front_end.start = "0999183000";
-  s.front_end.wanted = 100;
+  ScriptedWindow s;
+  s.form.start = "0999183000";
+  s.form.wanted = 100;
   s.search.set_window_limit(2);
   s.search.Button1Click();
-  EXPECT_EQ(std::count(s.front_end.lines.begin(), s.front_end.lines.end(), border), 1);
+  EXPECT_EQ(std::count(s.form.lines.begin(), s.form.lines.end(), border), 1);
   // Candidates whose fourth member failed were among those scanned, and wrote nothing.
   EXPECT_GT(near_misses, 0);
 }
@@ -150,28 +150,28 @@ TEST(SearchRun, WindowsMatchThePlainSearch) {
 // back to trial division; the results stay those of the plain search.
 TEST(SearchRun, LongStartMatchesThePlainSearch) {
   const std::string origin = "7" + std::string(698, '3') + "0";  // 700 digits
-  ScriptedSearch s;
-  s.front_end.start = origin;
-  s.front_end.min_divisor = "400";
-  s.front_end.max_divisor = "1000";
-  s.front_end.wanted = 100;
+  ScriptedWindow s;
+  s.form.start = origin;
+  s.form.min_divisor = "400";
+  s.form.max_divisor = "1000";
+  s.form.wanted = 100;
   s.search.set_window_limit(1);
   s.search.Button1Click();
   const Expected e = expected_run(origin, 400, 1000, 100, 1);
-  EXPECT_EQ(s.front_end.lines, with_end_lines(e.lines));
-  EXPECT_TRUE(s.front_end.errors.empty());
+  EXPECT_EQ(s.form.lines, with_end_lines(e.lines));
+  EXPECT_TRUE(s.form.errors.empty());
 }
 
 TEST(SearchRun, StartIsMovedUpToAMultipleOfTen) {
   // 1000005711 is a quadruplet; a start on it moves to 1000005720 and passes it.
-  ScriptedSearch s;
-  s.front_end.start = "1000005711";
+  ScriptedWindow s;
+  s.form.start = "1000005711";
   s.search.set_window_limit(3);
   s.search.Button1Click();
   const Expected e = expected_run("1000005720", 3, 10000, 1, 3);
   ASSERT_EQ(e.lines.size(), 4u);
-  EXPECT_EQ(s.front_end.lines, with_end_lines(e.lines));
-  EXPECT_TRUE(s.front_end.start_texts_set.empty());
+  EXPECT_EQ(s.form.lines, with_end_lines(e.lines));
+  EXPECT_TRUE(s.form.start_texts_set.empty());
 }
 
 TEST(SearchRun, StartShorterThanTenCharactersIsReplaced) {
@@ -186,29 +186,29 @@ TEST(SearchRun, StartShorterThanTenCharactersIsReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
-    ScriptedSearch s;
-    s.front_end.start = c.start;
+    ScriptedWindow s;
+    s.form.start = c.start;
     s.search.set_window_limit(1);
     s.search.Button1Click();
     if (c.replaced) {
-      EXPECT_EQ(s.front_end.start_texts_set, std::vector<std::string>{"100000000"});
-      EXPECT_EQ(s.front_end.start, "100000000");
+      EXPECT_EQ(s.form.start_texts_set, std::vector<std::string>{"100000000"});
+      EXPECT_EQ(s.form.start, "100000000");
       // The first candidate is 100000001.
-      EXPECT_EQ(s.front_end.lines, with_end_lines(expected_run("100000000", 3, 10000, 1, 1).lines));
+      EXPECT_EQ(s.form.lines, with_end_lines(expected_run("100000000", 3, 10000, 1, 1).lines));
     } else {
-      EXPECT_TRUE(s.front_end.start_texts_set.empty());
+      EXPECT_TRUE(s.form.start_texts_set.empty());
     }
-    EXPECT_TRUE(s.front_end.errors.empty());
+    EXPECT_TRUE(s.form.errors.empty());
   }
 }
 
 TEST(SearchRun, NegativeStartFindsNothing) {
-  ScriptedSearch s;
-  s.front_end.start = "-100000000000";
+  ScriptedWindow s;
+  s.form.start = "-100000000000";
   s.search.set_window_limit(2);
   s.search.Button1Click();
-  EXPECT_EQ(s.front_end.lines, END_LINES);
-  EXPECT_GT(s.search.progress().hits, 0);
+  EXPECT_EQ(s.form.lines, END_LINES);
+  EXPECT_GT(s.search.progress().finished.hits, 0);
   EXPECT_EQ(s.search.progress().windows, 2);
   expect_idle_after_run(s);
 }
@@ -227,73 +227,73 @@ TEST(SearchRun, BadFieldsEndTheRunAndTheNextPressStartsAnother) {
       {"10000x0000", "10000", "3", "s_mp_read_radix: invalid char in str"},
       {"x000000000", "10000", "3", "s_mp_read_radix: invalid number syntax"},
   };
-  ScriptedSearch s;
+  ScriptedWindow s;
   for (const Case& c : cases) {
-    s.front_end = {};
-    s.front_end.start = c.start;
-    s.front_end.max_divisor = c.max_divisor;
-    s.front_end.min_divisor = c.min_divisor;
+    s.form = ScriptedForm{};
+    s.form.start = c.start;
+    s.form.max_divisor = c.max_divisor;
+    s.form.min_divisor = c.min_divisor;
     s.search.Button1Click();
-    EXPECT_EQ(s.front_end.errors, std::vector<std::string>{c.message});
-    EXPECT_TRUE(s.front_end.lines.empty());
+    EXPECT_EQ(s.form.errors, std::vector<std::string>{c.message});
+    EXPECT_TRUE(s.form.lines.empty());
     expect_idle_after_run(s);
   }
-  s.front_end = {};
-  s.front_end.start = "1000000000";
+  s.form = ScriptedForm{};
+  s.form.start = "1000000000";
   s.search.set_window_limit(1);
   s.search.Button1Click();
-  EXPECT_TRUE(s.front_end.errors.empty());
-  EXPECT_EQ(s.front_end.lines, with_end_lines(expected_run("1000000000", 3, 10000, 1, 1).lines));
+  EXPECT_TRUE(s.form.errors.empty());
+  EXPECT_EQ(s.form.lines, with_end_lines(expected_run("1000000000", 3, 10000, 1, 1).lines));
 }
 
 // A press during the event pump aborts: the run writes its time and separator,
 // with the clock as it then stands and the user's decimal separator. A second
 // press in the same pump starts nothing.
 TEST(SearchRun, PressDuringThePumpAborts) {
-  ScriptedSearch s;  // the default start: its windows have more than 99 hits
-  s.front_end.wanted = 100;
-  s.front_end.separator = ",";
-  s.front_end.on_process_events = [&s] {
-    s.front_end.now = 500;
+  ScriptedWindow s;  // the default start: its windows have more than 99 hits
+  s.form.wanted = 100;
+  s.form.separator = ",";
+  s.form.on_process_events = [&s] {
+    s.form.now = 500;
     s.search.Button1Click();
     s.search.Button1Click();
   };
   s.search.Button1Click();
-  EXPECT_EQ(s.front_end.process_events_calls, 1);
-  ASSERT_GE(s.front_end.lines.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(s.front_end.lines.end() - 2, s.front_end.lines.end()),
+  EXPECT_EQ(s.form.process_events_calls, 1);
+  ASSERT_GE(s.form.lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(s.form.lines.end() - 2, s.form.lines.end()),
             (std::vector<std::string>{"Zeit: 0,5 s ", "----------"}));
-  EXPECT_EQ(s.front_end.time_label, "0,5 s ");
-  EXPECT_EQ(std::count(s.front_end.lines.begin(), s.front_end.lines.end(), "----------"), 1);
+  EXPECT_EQ(s.form.time_label, "0,5 s ");
+  EXPECT_EQ(std::count(s.form.lines.begin(), s.form.lines.end(), "----------"), 1);
   expect_idle_after_run(s);
 }
 
 // Whatever allocation fails, the run ends idle with the library's message and
 // releases its numbers; a prime generator without memory ends it the same way.
 TEST(SearchRun, MemoryErrorsEndTheRunCleanly) {
-  ScriptedSearch s;
+  ScriptedWindow s;
   std::vector<std::string> messages;
   for (int64_t limit = 0; limit < 20; ++limit) {
-    s.front_end = {};
-    s.front_end.start = "1000000000";
+    s.form = ScriptedForm{};
+    s.form.start = "1000000000";
     s.search.set_window_limit(1);
     {
       AllocLimit allocations(limit);
       s.search.Button1Click();
     }
     expect_idle_after_run(s);
-    ASSERT_EQ(s.front_end.errors.size(), 1u) << "limit " << limit;
-    EXPECT_TRUE(s.front_end.lines.empty());
-    messages.push_back(s.front_end.errors[0]);
+    ASSERT_EQ(s.form.errors.size(), 1u) << "limit " << limit;
+    EXPECT_TRUE(s.form.lines.empty());
+    messages.push_back(s.form.errors[0]);
     if (messages.back() == "build_prime_table: out of memory") break;
   }
   EXPECT_EQ(messages.front(), "mp_init_prim: alloc");
   EXPECT_EQ(messages.back(), "build_prime_table: out of memory");
 
-  s.front_end = {};
-  s.front_end.start = "1000000000";
+  s.form = ScriptedForm{};
+  s.form.start = "1000000000";
   s.search.set_window_limit(1);
   s.search.Button1Click();
-  EXPECT_TRUE(s.front_end.errors.empty());
-  EXPECT_EQ(s.front_end.lines, with_end_lines(expected_run("1000000000", 3, 10000, 1, 1).lines));
+  EXPECT_TRUE(s.form.errors.empty());
+  EXPECT_EQ(s.form.lines, with_end_lines(expected_run("1000000000", 3, 10000, 1, 1).lines));
 }

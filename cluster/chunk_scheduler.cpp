@@ -1,0 +1,28 @@
+// Chunks handed out by the chunk policy, reports put back in ascending order.
+#include "cluster/chunk_scheduler.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "cluster/cluster_tuning.h"
+
+ChunkScheduler::ChunkScheduler(int64_t first_window, int64_t end_window)
+    : order_(first_window),
+      policy_({CHUNK_SHARE_OF_RUN, MIN_CHUNK_SECONDS, MAX_CHUNK_SECONDS, 1, MAX_CLUSTER_CHUNK_WINDOWS}),
+      next_chunk_(first_window),
+      end_window_(end_window) {}
+
+ChunkScheduler::Chunk ChunkScheduler::next_chunk(double now) {
+  int64_t count = policy_.next_windows(now, 1);
+  if (end_window_ > 0) count = std::max<int64_t>(std::min(count, end_window_ - next_chunk_), 0);
+  const Chunk chunk{next_chunk_, count, std::max(policy_.unit_seconds(now) / REPORTS_PER_CHUNK, MIN_REPORT_SECONDS)};
+  next_chunk_ += count;
+  return chunk;
+}
+
+void ChunkScheduler::report(int64_t from, int64_t to, std::vector<FoundQuadruplet> finds, const SearchCounts& counts,
+                            double seconds) {
+  for (FoundQuadruplet& find : finds) order_.add_find(std::move(find));
+  order_.finish_windows(from, to, counts);
+  if (to > from) policy_.record(to - from, seconds);
+}

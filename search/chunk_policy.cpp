@@ -1,0 +1,23 @@
+// Units of work sized from the measured time per window and the run's time so far.
+#include "search/chunk_policy.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ChunkPolicy::record(int64_t windows, double seconds) {
+  windows_ += windows;
+  seconds_ += seconds;
+}
+
+double ChunkPolicy::unit_seconds(double run_seconds) const {
+  return std::clamp(run_seconds * bounds_.share_of_run, bounds_.min_seconds, bounds_.max_seconds);
+}
+
+int64_t ChunkPolicy::next_windows(double run_seconds, int workers) const {
+  const double per_window = seconds_per_window();
+  const double per_worker =
+      per_window > 0 ? std::clamp(std::floor(unit_seconds(run_seconds) / per_window), 1.0,
+                                  static_cast<double>(bounds_.max_windows))
+                     : static_cast<double>(bounds_.first_windows);
+  return static_cast<int64_t>(per_worker) * std::max(workers, 1);
+}

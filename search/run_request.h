@@ -1,0 +1,41 @@
+// What a front end asks of a search run: where it starts and ends, what it accepts,
+// and how it is to be searched.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "search/divisor_range.h"
+
+class WindowExecutor;
+
+// How deep the hits of a run are sieved beyond the table's primes before their
+// member tests: not at all (the table alone), to a given depth, or to the depth the
+// run's own measurements call for.
+struct SieveDepth {
+  enum class Mode { table, fixed, automatic };
+  Mode mode = Mode::table;
+  uint64_t depth = 0;          // the largest prime sieved, for Mode::fixed
+  uint64_t memory_bytes = 0;   // what the deep sieve may hold at most
+};
+
+struct RunRequest {
+  // The start number in decimal, as the library reads it; a front end's own rules
+  // (the window's replacement of a short start) are applied before.
+  std::string start;
+  DivisorRange divisors;
+  int32_t wanted = 1;        // the run ends once this many quadruplets are found
+  int64_t first_window = 0;  // a continued run: windows below this one are done,
+  int32_t found_before = 0;  // with this many finds among them
+  int64_t end_window = 0;    // the run ends once the windows below this one are finished (0: no end)
+  // The window's run: every window on the calling thread, one after another, with
+  // the scan steps reported (SearchEvents::scanned). Otherwise worker threads or
+  // other processes search the windows, and the calling thread hands on the events.
+  bool on_calling_thread = false;
+  int threads = 1;                      // worker threads
+  // A run with the start of the last one keeps its table and workers instead of
+  // building them again (a cluster worker's chunks are runs of their own).
+  bool keep_tables = false;
+  SieveDepth sieve;                     // the calling thread's run sieves with the table alone
+  WindowExecutor* executor = nullptr;   // other processes search the windows (not owned)
+};

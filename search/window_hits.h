@@ -1,0 +1,24 @@
+// The hits of one counted window: the scan positions whose four members each have
+// one table prime, with what the sieve knows of each member's small divisor. Made
+// by the counting pass, possibly thinned by the deep sieve, then member-tested,
+// perhaps by another worker.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct Hit {
+  int32_t position = 0;  // 1, 11, .., 999,991
+  // Where the window's counts are exact: the table prime dividing each member when
+  // that is at most 32767, else 0. Unused otherwise.
+  std::array<uint16_t, 4> small_primes{};
+};
+
+struct WindowHits {
+  int64_t window = -1;
+  // Fewer than 257 table primes can divide any number of the window, so its 8-bit
+  // counters are exact and were counted with tags.
+  bool counts_exact = false;
+  std::vector<Hit> hits;   // ascending
+};
