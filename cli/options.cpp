@@ -1,3 +1,4 @@
+// The console's command line: options, checks and help text (CLI11).
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>

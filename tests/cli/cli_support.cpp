@@ -1,3 +1,4 @@
+// Running the console programs as child processes and reading back what they wrote.
 #include "tests/cli/cli_support.h"
 
 #include <fcntl.h>
