@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -79,11 +82,9 @@ TEST(Psp2Words, SmallNumbersAndPseudoprimes) {
       mpz_set_si(q, v);
       ASSERT_TRUE(agrees_with_gmp(q));
     }
-    for (const char* text : {"341", "561", "645", "1105", "1387", "1729", "1905", "2047", "2465", "2701", "2821",
-                             "4294967297", "2147483647", "2305843009213693951", "618970019642690137449562111",
-                             "4611686018427387903", "9903520314283042199192993791", "100000000000000000001"}) {
-      mpz_set_str(q, text, 10);
-      EXPECT_TRUE(agrees_with_gmp(q)) << text;
+    for (const std::vector<std::string>& c : read_test_data("psp2_known.txt")) {
+      mpz_set_str(q, c[0].c_str(), 10);
+      EXPECT_TRUE(agrees_with_gmp(q)) << c[0];
     }
   }
 }
