@@ -5,6 +5,19 @@
 
 #include "mp/internal/montgomery_words.h"
 #include "mp/internal/words.h"
+#include "mp/internal/words_fixed.h"
+
+namespace {
+
+// The method of the squares, by the cutoffs, for a modulus of `digits` digits that
+// fill n words.
+mpw_montgomery::method method_for(int32_t digits, int32_t n) {
+  if (digits >= mp_redc_mul_cutoff) return mpw_montgomery::method::by_products;
+  if (digits < mp_fermat_fixed_cutoff && n <= MPW_SQR_REDC_FIXED_MAX_WORDS) return mpw_montgomery::method::fixed;
+  return mpw_montgomery::method::word_by_word;
+}
+
+}  // namespace
 
 int32_t mp_fermat_squarings_per_poll(int32_t digits) {
   const int64_t n = mpw_words_for_digits(digits);
@@ -19,7 +32,7 @@ mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll)
   mpw_pack(m, q.pdigits, q.used);
   n = mpw_normalized(m, n);
   const int32_t bits = static_cast<int32_t>(mpw_bit_length(m, n));
-  mpw_montgomery mont(m, n, q.used >= mp_redc_mul_cutoff, x + n);
+  mpw_montgomery mont(m, n, method_for(q.used, n), x + n);
   const int32_t per_poll = mp_fermat_squarings_per_poll(q.used);
 
   // The exponent q - 1 differs from q only in bit 0 (q is odd); its top bit is

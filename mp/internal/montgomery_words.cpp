@@ -5,17 +5,15 @@
 
 int64_t mpw_montgomery::scratch_words(int32_t n) { return 7 * int64_t{n} + mpw_mul_scratch(n, n); }
 
-mpw_montgomery::mpw_montgomery(const mp_word* m, int32_t n, bool by_products, mp_word* scratch)
-    : m_(m), n_(n), minv_(mpw_montgomery_inverse(m[0])), by_products_(by_products) {
+mpw_montgomery::mpw_montgomery(const mp_word* m, int32_t n, method how, mp_word* scratch)
+    : m_(m), n_(n), minv_(mpw_montgomery_inverse(m[0])), by_products_(how == method::by_products) {
   t_ = scratch;                 // the square, 2n words
   u_ = t_ + 2 * int64_t{n};     // u, 2n words (a full product, of which the low half is u)
   v_ = u_ + 2 * int64_t{n};     // u m, 2n words
   mneg_ = v_ + 2 * int64_t{n};  // -m^-1 mod R, n words
   next_ = mneg_ + n;
-  if (by_products_)
-    negative_inverse();
-  else
-    fixed_ = n <= MPW_FIXED_MAX_WORDS ? MPW_SQR_REDC_FIXED[n - 1] : nullptr;
+  if (by_products_) negative_inverse();
+  if (how == method::fixed) fixed_ = MPW_SQR_REDC_FIXED[n - 1];
 }
 
 void mpw_montgomery::one(mp_word* x, int32_t bits) const {

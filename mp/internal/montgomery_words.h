@@ -9,16 +9,21 @@
 
 // Arithmetic modulo an odd m of n words (top word not zero) in Montgomery form,
 // R = 2^(64 n); every value is kept below m. Two ways of reducing a square: word
-// by word (one multiply-add row per word), or by products for long moduli: with
+// by word (one multiply-add row per word; for short moduli fused with the square in
+// straight-line code), or by products for long moduli: with
 // u = (t mod R) * (-m^-1 mod R) mod R, t + u m is divisible by R, and
 // (t + u m) / R is below 2m. m and the scratch belong to the caller and outlive
 // the object; values are arrays of n words apart from both.
 class mpw_montgomery {
  public:
+  // How a square is reduced: in the straight-line code for n words (n at most
+  // MPW_SQR_REDC_FIXED_MAX_WORDS), word by word, or by products.
+  enum class method { fixed, word_by_word, by_products };
+
   // Words of scratch for a modulus of n words.
   static int64_t scratch_words(int32_t n);
 
-  mpw_montgomery(const mp_word* m, int32_t n, bool by_products, mp_word* scratch);
+  mpw_montgomery(const mp_word* m, int32_t n, method how, mp_word* scratch);
 
   // x := R mod m, the form of 1, for an m of `bits` bits.
   void one(mp_word* x, int32_t bits) const;
