@@ -4,8 +4,8 @@
 // of unbalanced operands, the longer school-book products, the transform product).
 //
 // The numbers are repacked into 64-bit words once per call and the whole recursion
-// runs on words (mp/internal/words_mul.cpp), with the split structure of the digit
-// methods and the same cutoffs, measured in bits. One block of scratch serves every
+// runs on words (mp/internal/words_mul.cpp), its levels chosen by the library's
+// cutoffs in digits (mpw_product_method). One block of scratch serves every
 // level (the transform product takes a block of its own). The output is grown and
 // written only at the end, after the operands have been read, so it may be one of
 // the inputs, and a failed allocation leaves it as it was.
@@ -14,19 +14,6 @@
 #include "mp/internal/ntt.h"
 #include "mp/internal/words.h"
 #include "mp/mp_base.h"
-
-namespace {
-
-// c := the product words r[0 .. rn), which hold at most `digits` digits; sign 0.
-void store_words(const mp_word* r, int32_t rn, int32_t digits, mp_int& c) {
-  mpw_unpack(c.pdigits, digits, r, rn);
-  if (c.used > digits) std::fill(c.pdigits + digits, c.pdigits + c.used, mp_digit{0});
-  c.used = digits;
-  c.sign = 0;
-  mp_clamp(c);
-}
-
-}  // namespace
 
 void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method) {
   if (a.used == 0 || b.used == 0) {
@@ -73,7 +60,7 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
       break;
   }
   if (c.alloc < digits) mp_grow(c, digits);
-  store_words(pr, an + bn, digits, c);
+  mpw_store(c, pr, an + bn, digits, 0);
 }
 
 void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
@@ -108,7 +95,7 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
       break;
   }
   if (b.alloc < digits) mp_grow(b, digits);
-  store_words(pr, 2 * n, digits, b);
+  mpw_store(b, pr, 2 * n, digits, 0);
 }
 
 void mp_karatsuba_mul(const mp_int& a, const mp_int& b, mp_int& c) {

@@ -73,7 +73,7 @@ void expect_idle_after_run(const ScriptedWindow& s) {
 TEST(SearchRun, DefaultSearchFindsTheFirstQuadruplet) {
   ScriptedWindow s;
   s.search.Button1Click();
-  const std::vector<std::string> quadruplet = known_entries("default search");
+  const std::vector<std::string> quadruplet = known_entries("default-search");
   EXPECT_EQ(s.form.lines, with_end_lines(quadruplet));
   EXPECT_TRUE(s.form.errors.empty());
   EXPECT_TRUE(s.form.start_texts_set.empty());
@@ -126,7 +126,7 @@ TEST(SearchRun, WindowsMatchThePlainSearch) {
     near_misses += e.near_misses;
   }
   // The quadruplet at the window border is written once.
-  const std::string border = known_entries("window border")[0];
+  const std::string border = known_entries("window-border")[0];
   ScriptedWindow s;
   s.form.start = "0999183000";
   s.form.wanted = 100;

@@ -157,7 +157,7 @@ TEST(Cli, DefaultSearchPrintsTheFirstQuadruplet) {
       << o.err;
   const std::vector<std::string> lines = split_lines(o.out);
   ASSERT_EQ(lines.size(), 10u) << o.out;
-  const std::vector<std::string> known = known_quadruplet("default search");
+  const std::vector<std::string> known = known_quadruplet("default-search");
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), known);
   const auto quadruplets = parse_output(o.out, 1);
   ASSERT_EQ(quadruplets.size(), 1u);

@@ -70,7 +70,7 @@ TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
   const Outcome clean = run(s, -1);
   ASSERT_TRUE(clean.errors.empty());
   ASSERT_EQ(clean.lines.size(), 6u);  // the quadruplet's four entries and the end lines
-  ASSERT_EQ(clean.lines[0], known_entries("first above 10^9")[0]);
+  ASSERT_EQ(clean.lines[0], known_entries("first-above-1e9")[0]);
 
   // Raise the limit one allocation at a time until the run no longer fails.
   int64_t k = 0;

@@ -1,26 +1,22 @@
-// Reads the known quadruplets of tests/data.
+// The known quadruplets of tests/data, as the console and the window write them.
 #include "tests/support/known_quadruplets.h"
 
-#include <fstream>
 #include <stdexcept>
 
+#include "tests/support/test_data.h"
+
 std::vector<std::string> known_quadruplet(const std::string& name) {
-  const std::string path = std::string(NORVANE_TEST_DATA_DIR) + "/known_quadruplets.txt";
-  std::ifstream file(path);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::vector<std::string> lines;
-  bool in_section = false;
-  for (std::string line; std::getline(file, line);) {
-    if (line.starts_with("#")) continue;
-    if (line.starts_with("== ")) {
-      if (in_section) break;
-      in_section = line.substr(3) == name;
-    } else if (in_section) {
-      lines.push_back(line);
+  for (const std::vector<std::string>& fields : read_test_data("known_quadruplets.txt")) {
+    if (fields[0] != name) continue;
+    if (fields.size() != 13) throw std::runtime_error("known quadruplet '" + name + "' needs 12 fields");
+    std::vector<std::string> lines;
+    for (size_t i = 1; i < 13; i += 3) {
+      lines.push_back(fields[i]);
+      lines.push_back("  = " + fields[i + 1] + " \u00B7 " + fields[i + 2]);
     }
+    return lines;
   }
-  if (lines.size() != 8) throw std::runtime_error("no quadruplet '" + name + "' in " + path);
-  return lines;
+  throw std::runtime_error("no known quadruplet '" + name + "'");
 }
 
 std::vector<std::string> known_entries(const std::string& name) {
