@@ -11,7 +11,6 @@
 // the inputs, and a failed allocation leaves it as it was.
 #include <algorithm>
 
-#include "mp/internal/ntt.h"
 #include "mp/internal/words.h"
 #include "mp/mp_base.h"
 
@@ -35,30 +34,10 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
   mpw_pack(pb, b.pdigits, b.used);
   an = mpw_normalized(pa, an);
   bn = mpw_normalized(pb, bn);
-
-  switch (method) {
-    case mpw_method::basecase:
-      if (an >= bn)
-        mpw_mul_basecase(pr, pa, an, pb, bn);
-      else
-        mpw_mul_basecase(pr, pb, bn, pa, an);
-      break;
-    case mpw_method::karatsuba:
-      mpw_karatsuba_mul(pr, pa, an, pb, bn, scratch);
-      break;
-    case mpw_method::toom3:
-      mpw_toom3_mul(pr, pa, an, pb, bn, scratch);
-      break;
-    case mpw_method::chunked:
-      if (an >= bn)
-        mpw_chunked_mul(pr, pa, an, pb, bn, scratch);
-      else
-        mpw_chunked_mul(pr, pb, bn, pa, an, scratch);
-      break;
-    case mpw_method::ntt:
-      mpw_ntt_mul(pr, pa, an, pb, bn);
-      break;
-  }
+  if (an >= bn)
+    mpw_mul_by(method, pr, pa, an, pb, bn, scratch);
+  else
+    mpw_mul_by(method, pr, pb, bn, pa, an, scratch);
   if (c.alloc < digits) mp_grow(c, digits);
   mpw_store(c, pr, an + bn, digits, 0);
 }
@@ -78,22 +57,7 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
   mp_word* const scratch = pr + 2 * n;
   mpw_pack(pa, a.pdigits, a.used);
   n = mpw_normalized(pa, n);
-
-  switch (method) {
-    case mpw_method::karatsuba:
-      mpw_karatsuba_sqr(pr, pa, n, scratch);
-      break;
-    case mpw_method::toom3:
-      mpw_toom3_sqr(pr, pa, n, scratch);
-      break;
-    case mpw_method::ntt:
-      mpw_ntt_sqr(pr, pa, n);
-      break;
-    case mpw_method::basecase:
-    case mpw_method::chunked:
-      mpw_sqr_basecase(pr, pa, n);
-      break;
-  }
+  mpw_sqr_by(method, pr, pa, n, scratch);
   if (b.alloc < digits) mp_grow(b, digits);
   mpw_store(b, pr, 2 * n, digits, 0);
 }

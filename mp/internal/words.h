@@ -113,6 +113,12 @@ int64_t mpw_mul_scratch(int32_t an, int32_t bn);
 void mpw_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn, mp_word* scratch);
 // r[0 .. 2n) := a^2 (n >= 0), by the method the cutoffs pick.
 void mpw_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
+// The same by the given method at this level, for normalised operands with
+// an >= bn >= 1 (n >= 1); the levels below choose by the cutoffs. A square taken
+// by the chunked method is a school-book one.
+void mpw_mul_by(mpw_method method, mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,
+                mp_word* scratch);
+void mpw_sqr_by(mpw_method method, mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
 // The methods themselves, for the top level of mp_mul / mp_sqr, which chooses among
 // them by digit counts; sub-products go back through mpw_mul / mpw_sqr.
 void mpw_karatsuba_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,

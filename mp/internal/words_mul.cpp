@@ -185,6 +185,11 @@ void mpw_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t
     r[an] = mpw_mul_1(r, a, an, b[0]);
     return;
   }
+  mpw_mul_by(method, r, a, an, b, bn, scratch);
+}
+
+void mpw_mul_by(mpw_method method, mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,
+                mp_word* scratch) {
   switch (method) {
     case mpw_method::ntt:
       mpw_ntt_mul(r, a, an, b, bn);
@@ -209,7 +214,11 @@ void mpw_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch) {
   n = mpw_normalized(a, n);
   mpw_zero(r + 2 * n, rn - 2 * n);
   if (n == 0) return;
-  switch (mpw_product_method(mpw_digits_for_words(n), false, true, true)) {
+  mpw_sqr_by(mpw_product_method(mpw_digits_for_words(n), false, true, true), r, a, n, scratch);
+}
+
+void mpw_sqr_by(mpw_method method, mp_word* r, const mp_word* a, int32_t n, mp_word* scratch) {
+  switch (method) {
     case mpw_method::ntt:
       mpw_ntt_sqr(r, a, n);
       break;
