@@ -92,7 +92,10 @@ bool is_find_text(const std::string& n) {
          std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool find_below(const std::string& a, const std::string& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
+// a < b for two find texts.
+bool find_below(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
 
 // The hash as the writer writes it: 16 lowercase hexadecimal digits.
 uint64_t hash_value(const std::string& text) {

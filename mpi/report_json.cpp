@@ -13,8 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-const char* const DAMAGED_FIND = "a worker's find is damaged";
-
 // out := the value, when it is an integer from 0 to INT64_MAX; false for anything
 // else (a fraction or a larger value is damage, never rounded or wrapped).
 bool read_count(const json& value, int64_t& out) {
@@ -39,7 +37,9 @@ bool is_small_divisor(int64_t f) {
   return least == f;
 }
 
-[[noreturn]] void damaged_find(const std::string& why) { throw ReportError(std::string(DAMAGED_FIND) + " (" + why + ")"); }
+[[noreturn]] void damaged_find(const std::string& why) {
+  throw ReportError("a worker's find is damaged (" + why + ")");
+}
 
 }  // namespace
 
@@ -76,10 +76,10 @@ FoundQuadruplet quadruplet_from_json(const json& find) {
       mp_add_d(n, static_cast<mp_digit>(MEMBER_STEPS[i]), product);
       if (mp_cmp(member, product) != 0) damaged_find(name + " is not n+" + std::to_string(MEMBER_STEPS[i]));
       mp_read_decimal(product, found.cofactor);
+      mp_mul_d(product, found.f, product);
     } catch (const MPXMaxDigits&) {
       damaged_find(name + " is beyond the numbers of the library");
     }
-    mp_mul_d(product, found.f, product);
     if (mp_cmp(member, product) != 0) damaged_find("q * f is not " + name);
   }
   return quadruplet;

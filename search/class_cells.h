@@ -22,7 +22,7 @@ constexpr int32_t RESIDUE[4] = {1, 3, 7, 9};
 constexpr int32_t CLASS_OF[10] = {-1, 0, -1, 1, -1, -1, -1, 2, -1, 3};
 
 // The cell of a read position (k mod 10 in {1, 3, 7, 9}).
-inline size_t index(int32_t position) { return static_cast<size_t>(4 * (position / 10) + CLASS_OF[position % 10]); }
+inline size_t cell_of(int32_t position) { return static_cast<size_t>(4 * (position / 10) + CLASS_OF[position % 10]); }
 
 // Multiples of a prime p (p mod 10 = RESIDUE[pc]) step through the residues modulo
 // 10; these count the steps of p from a position with residue r.

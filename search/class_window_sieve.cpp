@@ -18,11 +18,11 @@ ClassWindowSieve::ClassWindowSieve(const PrimeTable& table)
     : table_(table), cells_(CELLS + 1), large_marks_(CELLS), streams_(table), buckets_(table) {}
 
 uint8_t ClassWindowSieve::counter(int32_t position) const {
-  const size_t c = index(position);
+  const size_t c = cell_of(position);
   return static_cast<uint8_t>((cells_[c] >> 24) + large_marks_[c]);
 }
 
-uint32_t ClassWindowSieve::small_prime(int32_t position) const { return cells_[index(position)] & SMALL_PRIME_MASK; }
+uint32_t ClassWindowSieve::small_prime(int32_t position) const { return cells_[cell_of(position)] & SMALL_PRIME_MASK; }
 
 size_t ClassWindowSieve::memory_bytes() const {
   return cells_.capacity() * sizeof(uint32_t) + large_marks_.capacity() + pattern_.memory_bytes() +

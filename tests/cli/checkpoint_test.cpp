@@ -107,7 +107,9 @@ TEST(Checkpoint, RefusesWhatTheWriterCouldNotHaveWritten) {
   const std::string path = dir.path("run.checkpoint");
   const Checkpoint sample = sample_checkpoint(dir);
   auto set = [](const char* key, json value) { return [=](json& d) { d["payload"][key] = value; }; };
-  auto set_argument = [](const char* key, json value) { return [=](json& d) { d["payload"]["arguments"][key] = value; }; };
+  auto set_argument = [](const char* key, json value) {
+    return [=](json& d) { d["payload"]["arguments"][key] = value; };
+  };
   const Edit edits[] = {
       {"count wrapping to 3", set_argument("count", 4294967299ull)},
       {"fractional count", set_argument("count", 2.5)},

@@ -87,7 +87,9 @@ TEST(ReportJson, RefusesAFindNoWorkerCouldHaveSent) {
       {"cofactor one off", member(3, 2, "32258248"), "q * f is not member 4"},
       // Every member f * q with f a small prime, but n does not end in 1.
       {"n ending in 5",
-       [](json& find) { find["members"] = json::array({{"15", 3, "5"}, {"17", 17, "1"}, {"21", 3, "7"}, {"23", 23, "1"}}); },
+       [](json& find) {
+         find["members"] = json::array({{"15", 3, "5"}, {"17", 17, "1"}, {"21", 3, "7"}, {"23", 23, "1"}});
+       },
        "member 1 is not a candidate in decimal"},
   };
   for (const Case& c : cases) {
