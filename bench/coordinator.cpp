@@ -13,6 +13,7 @@
 // coordinator could serve at full load: the workers divided by the busy share).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <queue>
@@ -22,6 +23,8 @@
 
 #include "cluster/chunk_scheduler.h"
 #include "cluster/report_json.h"
+#include "mp/mp_number.h"
+#include "numth/mp_numth.h"
 #include "search/quadruplet_search.h"
 
 namespace {
@@ -77,10 +80,34 @@ bool holds_find(int64_t window) { return window % WINDOWS_PER_FIND == WINDOWS_PE
 // The first window from `window` on that holds a find.
 int64_t next_find(int64_t window) { return window + (WINDOWS_PER_FIND - 1 - window % WINDOWS_PER_FIND); }
 
+// Members as a worker sends them, which the coordinator's reader checks: the
+// first n = 10^199 + 10 k + 1 whose four members each have a prime factor f below
+// 32768, with q = member / f.
+const std::array<FoundMember, 4>& sample_members() {
+  static const std::array<FoundMember, 4> members = [] {
+    std::array<FoundMember, 4> found;
+    mp_number n(("1" + std::string(198, '0') + "1").c_str()), member, f, q;
+    for (;; mp_add_d(n, 10, n)) {
+      size_t i = 0;
+      for (; i < 4; ++i) {
+        mp_add_d(n, static_cast<mp_digit>(MEMBER_STEPS[i]), member);
+        mp_small_factor(member, 3, LARGEST_SMALL_DIVISOR, found[i].f);
+        if (found[i].f == 0) break;
+        mp_set_int(f, static_cast<int32_t>(found[i].f));
+        mp_div(member, f, q);
+        mp_decimal(member, found[i].member);
+        mp_decimal(q, found[i].cofactor);
+      }
+      if (i == 4) return found;
+    }
+  }();
+  return members;
+}
+
 FoundQuadruplet find_in(int64_t window) {
   FoundQuadruplet quadruplet;
   quadruplet.window = window;
-  for (FoundMember& member : quadruplet.members) member = {std::string(200, '1'), 43, std::string(198, '7')};
+  quadruplet.members = sample_members();
   return quadruplet;
 }
 

@@ -5,7 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,6 +16,11 @@
 
 #include "cli/checkpoint_seam.h"
 #include "cli/results_file.h"
+#include "mp/mp_number.h"
+#include "search/run_origin.h"
+#include "search/search_limits.h"
+#include "texts/integer_field.h"
+#include "texts/start_text.h"
 
 namespace {
 
@@ -57,36 +65,112 @@ json to_json(const Checkpoint& c) {
   };
 }
 
+// A run's windows lie in window_origin's domain (search/run_origin.h), which keeps
+// the numbers they hold below 2^63; no run makes more than four Fermat tests per
+// candidate of each of them, which keeps every counter summed over sessions so too.
+constexpr int64_t RUN_WINDOWS = int64_t{1} << 43;
+constexpr int64_t COUNTER_LIMIT = 4 * int64_t{SCAN_STEPS} * RUN_WINDOWS;
+
+// The integer at `key`, which must lie in lo..hi: a fraction or a value out of
+// range is damage, never rounded or wrapped.
+int64_t integer_at(const json& object, const char* key, int64_t lo, int64_t hi) {
+  const json& v = object.at(key);
+  if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi)))
+    throw std::invalid_argument(key);
+  const int64_t value = v.get<int64_t>();
+  if (value < lo || value > hi) throw std::invalid_argument(key);
+  return value;
+}
+
+// The text at `key`: a string without NUL, which no command line can carry.
+std::string text_at(const json& object, const char* key) {
+  std::string text = object.at(key).get<std::string>();
+  if (text.find('\0') != std::string::npos) throw std::invalid_argument(key);
+  return text;
+}
+
+// n of a find: decimal without sign or leading zero, ending in 1 (the origin is a
+// multiple of 10 and candidates lie at positions 1, 11, ..).
+bool is_find_text(const std::string& n) {
+  return !n.empty() && n[0] != '0' && n.back() == '1' &&
+         std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// a < b for two find texts.
+bool find_below(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The hash as the writer writes it: 16 lowercase hexadecimal digits.
+uint64_t hash_value(const std::string& text) {
+  uint64_t value = 0;
+  const bool lower_hex =
+      std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  if (text.size() != 16 || !lower_hex) throw std::invalid_argument("results_hash");
+  std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return value;
+}
+
+// The arguments as the run reads them: a start it can read (a shorter one is
+// replaced, whatever it holds) and divisor fields it can read (empty: the default).
+void check_run_inputs(const RunArguments& a) {
+  if (character_count(a.start) >= SHORTEST_START) {
+    mp_number origin;
+    read_run_origin(a.start, origin);
+  }
+  if (!a.max_divisor.empty()) read_integer(a.max_divisor);
+  if (!a.min_divisor.empty()) read_integer(a.min_divisor);
+}
+
+// Raises an exception for anything the writer could not have written: values out
+// of their ranges, and state that contradicts itself or the arguments.
 Checkpoint from_json(const json& p) {
   Checkpoint c;
   RunArguments& a = c.arguments;
   const json& args = p.at("arguments");
-  a.start = args.at("start").get<std::string>();
-  a.max_divisor = args.at("max_divisor").get<std::string>();
-  a.min_divisor = args.at("min_divisor").get<std::string>();
-  a.count = args.at("count").get<int32_t>();
-  a.max_windows = args.at("max_windows").get<int64_t>();
+  a.start = text_at(args, "start");
+  a.max_divisor = text_at(args, "max_divisor");
+  a.min_divisor = text_at(args, "min_divisor");
+  a.count = static_cast<int32_t>(integer_at(args, "count", 1, 100));
+  a.max_windows = integer_at(args, "max_windows", 0, INT64_MAX);
   const std::string format = args.at("format").get<std::string>();
   if (format != "text" && format != "jsonl") throw std::invalid_argument("format");
   a.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
-  a.output = args.at("output").get<std::string>();
+  a.output = text_at(args, "output");
+  if (!a.output.empty() && a.output[0] != '/') throw std::invalid_argument("output");  // made absolute by the run
+  check_run_inputs(a);
+
   RunTotals& t = c.totals;
-  t.windows = p.at("next_window").get<int64_t>();
+  const int64_t last_window = a.max_windows == 0 ? RUN_WINDOWS - 1 : std::min(a.max_windows, RUN_WINDOWS - 1);
+  t.windows = integer_at(p, "next_window", 0, last_window);  // a run stops at its window limit
   c.finds = p.at("finds").get<std::vector<std::string>>();
   t.found = static_cast<int32_t>(c.finds.size());
-  t.seconds = p.at("seconds").get<double>();
-  t.counts.hits = p.at("hits").get<int64_t>();
+  const json& seconds = p.at("seconds");
+  if (!seconds.is_number() || !std::isfinite(seconds.get<double>()) || seconds.get<double>() < 0)
+    throw std::invalid_argument("seconds");
+  t.seconds = seconds.get<double>();
+  t.counts.hits = integer_at(p, "hits", 0, COUNTER_LIMIT);
   // Checkpoints of runs without the deep sieve may lack it: every hit was left.
-  t.counts.hits_left = p.value("hits_left", t.counts.hits);
-  t.counts.tested = p.at("tested").get<int64_t>();
-  t.counts.fermat_tests = p.at("fermat_tests").get<int64_t>();
-  t.counts.fermat_passes = p.at("fermat_passes").get<int64_t>();
-  c.results_size = p.at("results_size").get<uint64_t>();
-  c.results_hash = std::stoull(p.at("results_hash").get<std::string>(), nullptr, 16);
+  t.counts.hits_left = p.contains("hits_left") ? integer_at(p, "hits_left", 0, t.counts.hits) : t.counts.hits;
+  t.counts.tested = integer_at(p, "tested", 0, COUNTER_LIMIT);
+  t.counts.fermat_tests = integer_at(p, "fermat_tests", 0, COUNTER_LIMIT);
+  t.counts.fermat_passes = integer_at(p, "fermat_passes", 0, COUNTER_LIMIT);
+  c.results_size = static_cast<uint64_t>(integer_at(p, "results_size", 0, INT64_MAX));  // a file size
+  c.results_hash = hash_value(p.at("results_hash").get<std::string>());
   c.complete = p.at("complete").get<bool>();
-  if (t.windows < 0 || a.count < 1 || a.count > 100 || a.max_windows < 0 ||
-      c.finds.size() > static_cast<size_t>(a.count))
-    throw std::invalid_argument("values");
+
+  // The finds of the run so far, in ascending order; all it wanted when complete.
+  if (c.finds.size() > static_cast<size_t>(a.count) || (c.complete && c.finds.size() != static_cast<size_t>(a.count)))
+    throw std::invalid_argument("finds");
+  for (size_t i = 0; i < c.finds.size(); ++i) {
+    if (!is_find_text(c.finds[i]) || (i > 0 && !find_below(c.finds[i - 1], c.finds[i])))
+      throw std::invalid_argument("finds");
+  }
+  // Without a results file nothing is recorded of one; an empty one has the hash
+  // of nothing, which resume checks.
+  const bool results_consistent = a.output.empty() ? c.results_size == 0 && c.results_hash == 0
+                                                    : c.results_size != 0 || c.results_hash == fnv1a(nullptr, 0);
+  if (!results_consistent) throw std::invalid_argument("results");
   return c;
 }
 
@@ -168,10 +252,10 @@ Checkpoint read_checkpoint(const std::string& path) {
   } catch (const json::exception&) {
     throw CheckpointError(damaged + " (truncated or not a checkpoint)");
   }
-  if (!document.is_object() || document.value("format", "") != FORMAT_NAME)
+  if (!document.is_object() || !document.contains("format") || document["format"] != FORMAT_NAME)
     throw CheckpointError("'" + path + "' is not a norvane checkpoint");
   if (!document.contains("version") || !document["version"].is_number_integer() ||
-      document["version"].get<int>() != CHECKPOINT_VERSION)
+      document["version"] != CHECKPOINT_VERSION)
     throw CheckpointError("the checkpoint '" + path + "' has format version " +
                           (document.contains("version") ? document["version"].dump() : std::string("(none)")) +
                           "; this program reads version " + std::to_string(CHECKPOINT_VERSION));

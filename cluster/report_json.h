@@ -1,14 +1,28 @@
-// The JSON forms of what a cluster worker reports: a find (its window and each
-// member with its f and q) and the counters of its work. Free of MPI, so that the
-// coordinator's simulation carries reports exactly as the cluster does.
+// The JSON forms of what a cluster worker reports: a find (its window, each member
+// with its f and q, and the work of its window up to it) and the counters of its
+// work. Free of MPI, so that the coordinator's simulation carries reports exactly as
+// the cluster does. A report comes from another process: the readers check
+// everything and refuse what a worker could not have sent.
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "search/found_quadruplet.h"
 #include "search/search_counts.h"
 
+// A report that cannot be used: the message says why.
+class ReportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 nlohmann::json to_json(const FoundQuadruplet& quadruplet);
-FoundQuadruplet quadruplet_from_json(const nlohmann::json& json);
+// The find, which must be one the member test could have made: a window from 0 on
+// and four members n, n+2, n+6, n+8 (n ending in 1), each in decimal with a prime
+// f from 3 to 32767 and q = member / f exactly, and valid counters of its window's
+// work. Raises ReportError otherwise.
+FoundQuadruplet quadruplet_from_json(const nlohmann::json& find);
 nlohmann::json to_json(const SearchCounts& counts);
-SearchCounts counts_from_json(const nlohmann::json& json);
+// The five counters, each an integer from 0 on; raises ReportError otherwise.
+SearchCounts counts_from_json(const nlohmann::json& counts);

@@ -1,0 +1,122 @@
+// The JSON of a worker's find and counters: what a worker sends reads back equal,
+// and what no worker could have sent is refused with ReportError, never read as
+// another value (rounded, wrapped or cut short) nor let through as an exception of
+// the JSON library.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "cluster/report_json.h"
+#include "tests/support/known_quadruplets.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The first quadruplet above 1,000,000,000 (window 0 of that start), with the work
+// of its window up to it.
+FoundQuadruplet known_find() {
+  const std::vector<std::string> lines = known_quadruplet("first-above-1e9");
+  FoundQuadruplet q;
+  q.window = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& line = lines[2 * i + 1];  // "  = f · q"
+    const size_t dot = line.find(" \u00B7 ");
+    q.members[i] = {lines[2 * i], static_cast<uint32_t>(std::stoul(line.substr(4, dot - 4))),
+                    line.substr(dot + std::string(" \u00B7 ").size())};
+  }
+  q.work_in_window = {2, 2, 1, 5, 4};
+  return q;
+}
+
+// The message of the ReportError that reading raises; "read" when it reads.
+template <class Read>
+std::string refusal(Read read) {
+  try {
+    read();
+    return "read";
+  } catch (const ReportError& e) {
+    return e.what();
+  }
+}
+
+}  // namespace
+
+TEST(ReportJson, ReadsBackWhatAWorkerSends) {
+  const FoundQuadruplet sent = known_find();
+  const FoundQuadruplet read = quadruplet_from_json(json::parse(to_json(sent).dump()));
+  EXPECT_EQ(read.window, sent.window);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(read.members[i].member, sent.members[i].member);
+    EXPECT_EQ(read.members[i].f, sent.members[i].f);
+    EXPECT_EQ(read.members[i].cofactor, sent.members[i].cofactor);
+  }
+  EXPECT_EQ(read.work_in_window, sent.work_in_window);
+  SearchCounts counts;
+  counts.hits = int64_t{1} << 40;
+  counts.hits_left = 12;
+  counts.tested = 7;
+  counts.fermat_tests = 9;
+  counts.fermat_passes = 0;
+  EXPECT_EQ(counts_from_json(json::parse(to_json(counts).dump())), counts);
+}
+
+TEST(ReportJson, RefusesAFindNoWorkerCouldHaveSent) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> edit;
+    std::string why;  // the message's reason
+  };
+  auto member = [](size_t i, size_t part, json value) {
+    return [=](json& find) { find["members"][i][part] = value; };
+  };
+  const std::string not_small = " is not a prime from 3 to 32767";
+  const Case cases[] = {
+      {"not an object", [](json& find) { find = json::array({0}); }, "missing or invalid values"},
+      {"negative window", [](json& find) { find["window"] = -1; }, "missing or invalid values"},
+      {"no work", [](json& find) { find.erase("work"); }, "missing or invalid values"},
+      {"fractional window", [](json& find) { find["window"] = 1.5; }, "missing or invalid values"},
+      {"five members", [](json& find) { find["members"].push_back(find["members"][0]); }, "missing or invalid values"},
+      {"member of four parts", [](json& find) { find["members"][2].push_back(1); }, "missing or invalid values"},
+      {"f as a text", member(0, 1, "3"), "missing or invalid values"},
+      {"negative f", member(0, 1, -3), "missing or invalid values"},
+      {"f wrapping to 3", member(0, 1, 4294967299ull), "f of member 1" + not_small},
+      {"f not a prime", member(1, 1, 9), "f of member 2" + not_small},
+      {"f above the small divisors", member(3, 1, 32771), "f of member 4" + not_small},
+      {"member with a sign", member(0, 0, "+1000005711"), "member 1 is not a candidate in decimal"},
+      {"member with blanks", member(2, 0, " 1000005717"), "member 3 is not a candidate in decimal"},
+      {"cofactor with a leading zero", member(1, 2, "0142857959"), "member 2 is not a candidate in decimal"},
+      {"empty cofactor", member(1, 2, ""), "member 2 is not a candidate in decimal"},
+      {"member not n+6", member(2, 0, "1000005721"), "member 3 is not n+6"},
+      {"cofactor one off", member(3, 2, "32258248"), "q * f is not member 4"},
+      // Every member f * q with f a small prime, but n does not end in 1.
+      {"n ending in 5",
+       [](json& find) {
+         find["members"] = json::array({{"15", 3, "5"}, {"17", 17, "1"}, {"21", 3, "7"}, {"23", 23, "1"}});
+       },
+       "member 1 is not a candidate in decimal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json find = to_json(known_find());
+    c.edit(find);
+    EXPECT_EQ(refusal([&] { quadruplet_from_json(find); }), "a worker's find is damaged (" + c.why + ")") << find;
+  }
+}
+
+TEST(ReportJson, RefusesCountersNoWorkerCouldHaveSent) {
+  const json cases[] = {
+      json::array({1, 2, 3, 4}),
+      json::array({1, 2, 3, 4, 5, 6}),
+      json::array({1, 1, -2, 3, 4}),
+      json::array({1, 1, 2, 3.5, 4}),
+      json::array({1, 1, 2, 3, 18446744073709551615ull}),
+      json::array({1, 1, 2, 3, "4"}),
+      json::object({{"hits", 1}}),
+  };
+  for (const json& counts : cases) {
+    EXPECT_EQ(refusal([&] { counts_from_json(counts); }), "a worker's counters are damaged (missing or invalid values)")
+        << counts;
+  }
+}
