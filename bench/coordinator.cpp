@@ -176,27 +176,17 @@ void BM_coordinator(benchmark::State& state) {
       const double now = std::max(arrival.time, coordinator_free);
       const Clock::time_point start = Clock::now();
       // The report as the worker sends it, finds included, and as rank 0 reads it.
-      nlohmann::json finds = nlohmann::json::array();
+      WorkerReport sent;
+      sent.from = worker.reported_to;
+      sent.to = worker.next_window;
       for (int64_t window = next_find(worker.reported_to); window < worker.next_window; window += WINDOWS_PER_FIND)
-        finds.push_back(to_json(find_in(window)));
-      const bool done = worker.next_window >= worker.chunk_end;
-      const std::string text = nlohmann::json{{"from", worker.reported_to},
-                                              {"to", worker.next_window},
-                                              {"finds", finds},
-                                              {"finished", to_json(SearchCounts{})},
-                                              {"work", to_json(SearchCounts{})},
-                                              {"seconds", arrival.time - worker.segment_start},
-                                              {"done", done}}
-                                   .dump();
-      const nlohmann::json body = nlohmann::json::parse(text);
-      std::vector<FoundQuadruplet> quadruplets;
-      for (const nlohmann::json& find : body.at("finds")) {
-        quadruplets.push_back(quadruplet_from_json(find));
-        reported_at.push_back(arrival.time);
-      }
-      worker.counts += counts_from_json(body.at("work"));
-      scheduler.report(body.at("from").get<int64_t>(), body.at("to").get<int64_t>(), std::move(quadruplets),
-                       counts_from_json(body.at("finished")), body.at("seconds").get<double>());
+        sent.finds.push_back(find_in(window));
+      sent.seconds = arrival.time - worker.segment_start;
+      sent.done = worker.next_window >= worker.chunk_end;
+      WorkerReport report = report_from_json(nlohmann::json::parse(to_json(sent).dump()));
+      reported_at.insert(reported_at.end(), report.finds.size(), arrival.time);
+      worker.counts += report.work;
+      scheduler.report(report.from, report.to, std::move(report.finds), report.finished, report.seconds);
       OrderedFinds::Event event;
       while (!over && scheduler.next(event)) {
         if (event.kind != OrderedFinds::Event::Kind::find) continue;
@@ -215,7 +205,7 @@ void BM_coordinator(benchmark::State& state) {
       }
       worker.reported_to = worker.next_window;
       if (over) break;
-      if (done)
+      if (sent.done)
         hand_out(arrival.worker, coordinator_free);
       else
         work_until_report(arrival.worker);

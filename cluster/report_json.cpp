@@ -1,8 +1,9 @@
-// The JSON of a worker's find and counters: written as arrays, read back with
-// every check, the members' arithmetic by the library.
+// The JSON of a worker's report, finds and counters: written compactly, read back
+// with every check, the members' arithmetic by the library.
 #include "cluster/report_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "mp/mp_number.h"
@@ -96,4 +97,34 @@ SearchCounts counts_from_json(const json& counts) {
                      read_count(counts[3], c.fermat_tests) && read_count(counts[4], c.fermat_passes);
   if (!valid) throw ReportError("a worker's counters are damaged (missing or invalid values)");
   return c;
+}
+
+json to_json(const WorkerReport& report) {
+  json finds = json::array();
+  for (const FoundQuadruplet& find : report.finds) finds.push_back(to_json(find));
+  return {{"from", report.from},
+          {"to", report.to},
+          {"finds", finds},
+          {"finished", to_json(report.finished)},
+          {"work", to_json(report.work)},
+          {"seconds", report.seconds},
+          {"done", report.done}};
+}
+
+WorkerReport report_from_json(const json& body) {
+  WorkerReport report;
+  const bool shaped = body.is_object() && body.contains("from") && read_count(body["from"], report.from) &&
+                      body.contains("to") && read_count(body["to"], report.to) && report.from <= report.to &&
+                      body.contains("finds") && body["finds"].is_array() && body.contains("finished") &&
+                      body.contains("work") && body.contains("seconds") && body["seconds"].is_number() &&
+                      body.contains("done") && body["done"].is_boolean();
+  if (!shaped) throw ReportError("a worker's report is damaged (missing or invalid values)");
+  report.seconds = body["seconds"].get<double>();
+  if (!std::isfinite(report.seconds) || report.seconds < 0)
+    throw ReportError("a worker's report is damaged (missing or invalid values)");
+  for (const json& find : body["finds"]) report.finds.push_back(quadruplet_from_json(find));
+  report.finished = counts_from_json(body["finished"]);
+  report.work = counts_from_json(body["work"]);
+  report.done = body["done"].get<bool>();
+  return report;
 }

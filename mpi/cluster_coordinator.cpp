@@ -55,14 +55,15 @@ void ClusterCoordinator::search(const RunRequest& request, const std::atomic<boo
     if (!poll_message(message)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } else if (message.tag == Tag::report) {
-      const nlohmann::json& body = message.body;
-      std::vector<FoundQuadruplet> finds;
-      for (const nlohmann::json& find : body.at("finds")) finds.push_back(quadruplet_from_json(find));
-      scheduler.report(body.at("from").get<int64_t>(), body.at("to").get<int64_t>(), std::move(finds),
-                       counts_from_json(body.at("finished")), body.at("seconds").get<double>());
-      counts_ += counts_from_json(body.at("work"));
-      if (body.at("done").get<bool>()) hand_out(message.source);
-      go_on = hand_on();
+      try {
+        WorkerReport report = report_from_json(message.body);
+        counts_ += report.work;
+        scheduler.report(report.from, report.to, std::move(report.finds), report.finished, report.seconds);
+        if (report.done) hand_out(message.source);
+        go_on = hand_on();
+      } catch (const ReportError& e) {
+        error = e.what();  // the run ends as after a worker's error: every worker is stopped
+      }
     } else if (message.tag == Tag::error) {
       error = message.body.at("message").get<std::string>();
     }

@@ -2,6 +2,7 @@
 #include "mpi/cluster_worker.h"
 
 #include <chrono>
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -22,7 +23,7 @@ class ChunkReporter : public SearchEvents {
       : search_(search), reported_to_(first_window), report_seconds_(report_seconds) {}
 
   void find(const FoundQuadruplet& quadruplet, const SearchProgress& progress) override {
-    finds_.push_back(to_json(quadruplet));
+    finds_.push_back(quadruplet);
     report(progress, false);
   }
   void window_finished(const SearchProgress& progress) override { progress_ = progress; }
@@ -44,19 +45,18 @@ class ChunkReporter : public SearchEvents {
   // window_finished), the finds since then and the work done since then.
   void report(const SearchProgress& now, bool done) {
     const Clock::time_point time = Clock::now();
-    const int64_t finished_to = progress_.windows > reported_to_ ? progress_.windows : reported_to_;
-    const double seconds = std::chrono::duration<double>(time - windows_since_).count();
-    if (finished_to > reported_to_) windows_since_ = time;
-    send_message(0, Tag::report,
-                 {{"from", reported_to_},
-                  {"to", finished_to},
-                  {"finds", finds_},
-                  {"finished", to_json(progress_.finished - reported_finished_)},
-                  {"work", to_json(now.all - reported_work_)},
-                  {"seconds", seconds},
-                  {"done", done}});
-    finds_ = nlohmann::json::array();
-    reported_to_ = finished_to;
+    WorkerReport report;
+    report.from = reported_to_;
+    report.to = std::max(progress_.windows, reported_to_);
+    report.finds = std::move(finds_);
+    report.finished = progress_.finished - reported_finished_;
+    report.work = now.all - reported_work_;
+    report.seconds = std::chrono::duration<double>(time - windows_since_).count();
+    report.done = done;
+    send_message(0, Tag::report, to_json(report));
+    if (report.to > report.from) windows_since_ = time;
+    finds_.clear();
+    reported_to_ = report.to;
     reported_finished_ = progress_.finished;
     reported_work_ = now.all;
     last_report_ = time;
@@ -66,7 +66,7 @@ class ChunkReporter : public SearchEvents {
   int64_t reported_to_;  // the first window not reported finished
   double report_seconds_;
   SearchProgress progress_;  // as of the last window finished in order
-  nlohmann::json finds_ = nlohmann::json::array();
+  std::vector<FoundQuadruplet> finds_;
   SearchCounts reported_finished_;
   SearchCounts reported_work_;
   std::string error_;

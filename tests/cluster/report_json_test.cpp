@@ -120,3 +120,42 @@ TEST(ReportJson, RefusesCountersNoWorkerCouldHaveSent) {
         << counts;
   }
 }
+
+TEST(ReportJson, ReadsBackAWholeReportAndRefusesADamagedOne) {
+  WorkerReport sent;
+  sent.from = 40;
+  sent.to = 47;
+  sent.finds = {known_find()};
+  sent.finished = {30, 30, 8, 20, 4};
+  sent.work = {35, 35, 9, 22, 5};
+  sent.seconds = 0.75;
+  sent.done = true;
+  const WorkerReport read = report_from_json(json::parse(to_json(sent).dump()));
+  EXPECT_EQ(read.from, sent.from);
+  EXPECT_EQ(read.to, sent.to);
+  ASSERT_EQ(read.finds.size(), 1u);
+  EXPECT_EQ(read.finds[0].members[3].cofactor, sent.finds[0].members[3].cofactor);
+  EXPECT_EQ(read.finished, sent.finished);
+  EXPECT_EQ(read.work, sent.work);
+  EXPECT_EQ(read.seconds, sent.seconds);
+  EXPECT_TRUE(read.done);
+
+  const std::function<void(json&)> edits[] = {
+      [](json& r) { r["from"] = 48; },  // after `to`
+      [](json& r) { r["to"] = 46.5; },
+      [](json& r) { r["seconds"] = -1; },
+      [](json& r) { r["seconds"] = "0.5"; },
+      [](json& r) { r["done"] = 1; },
+      [](json& r) { r.erase("work"); },
+      [](json& r) { r["finds"] = json::object(); },
+  };
+  for (const auto& edit : edits) {
+    json report = to_json(sent);
+    edit(report);
+    EXPECT_EQ(refusal([&] { report_from_json(report); }), "a worker's report is damaged (missing or invalid values)")
+        << report;
+  }
+  json bad_find = to_json(sent);
+  bad_find["finds"][0]["window"] = -1;
+  EXPECT_EQ(refusal([&] { report_from_json(bad_find); }), "a worker's find is damaged (missing or invalid values)");
+}
