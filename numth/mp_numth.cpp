@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t LARGEST_CANDIDATE = 32767;
 constexpr int32_t PRODUCT_3_TO_23 = 111546435;  // 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23
 constexpr uint32_t PRIMES_3_TO_23[] = {3, 5, 7, 11, 13, 17, 19, 23};
 
@@ -18,7 +17,7 @@ bool is_odd_prime_below_65536(uint32_t i) { return odd_prime_bitmap[i >> 4] & od
 
 void mp_small_factor(const mp_int& a, uint32_t f0, uint32_t fmax, uint32_t& f) {
   if (mp_error) return;
-  const uint32_t m = std::min(fmax, LARGEST_CANDIDATE);
+  const uint32_t m = std::min(fmax, MP_SMALL_FACTOR_LIMIT);
   // The range is [start, m]. A lower bound of 0 or 1 means 2; one above m leaves m alone.
   uint32_t start = f0 <= 2 ? 2 : std::min(f0, m);
   f = 0;

@@ -9,6 +9,9 @@
 extern const uint8_t odd_prime_bitmap[4096];
 extern const uint8_t odd_bit_mask[16];
 
+// The largest prime the small-factor search tries.
+constexpr uint32_t MP_SMALL_FACTOR_LIMIT = 32767;
+
 // f := the least prime dividing a (sign ignored) in [f0, m] with m = min(fmax, 32767),
 // else 0; 0 for a = 0, 1, -1. An f0 of 0 or 1 means 2; an f0 above m tests m alone.
 // Leaves f unwritten while mp_error is set.
