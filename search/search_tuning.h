@@ -69,3 +69,13 @@ constexpr double MAX_CHUNK_SECONDS = 30;
 constexpr int64_t MAX_CLUSTER_CHUNK_WINDOWS = 1 << 20;
 constexpr double REPORTS_PER_CHUNK = 4;
 constexpr double MIN_REPORT_SECONDS = 0.25;
+
+// Deep sieve. Threads take the deep primes in slices of consecutive numbers, sized
+// so that a slice's residues take about DEEP_SLICE_CHUNK_STEPS steps of the kernel
+// (one per prime and 48-bit piece of the number; about 10 ms), within the bounds
+// below: a stop is seen within a slice, and the slice's primes and residues (16
+// bytes a prime, 0.1 to 4 million primes) stay a few megabytes per thread.
+constexpr uint64_t DEEP_SLICE_CHUNK_STEPS = uint64_t{1} << 25;
+constexpr uint64_t DEEP_SLICE_NUMBERS_PER_PRIME = 20;  // about ln p for the deep primes
+constexpr uint64_t DEEP_SLICE_MIN_WIDTH = uint64_t{1} << 21;
+constexpr uint64_t DEEP_SLICE_MAX_WIDTH = uint64_t{1} << 26;
