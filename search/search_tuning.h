@@ -74,8 +74,28 @@ constexpr double MIN_REPORT_SECONDS = 0.25;
 // so that a slice's residues take about DEEP_SLICE_CHUNK_STEPS steps of the kernel
 // (one per prime and 48-bit piece of the number; about 10 ms), within the bounds
 // below: a stop is seen within a slice, and the slice's primes and residues (16
-// bytes a prime, 0.1 to 4 million primes) stay a few megabytes per thread.
+// bytes a prime, 0.1 to 2 million primes) stay a few megabytes per thread.
 constexpr uint64_t DEEP_SLICE_CHUNK_STEPS = uint64_t{1} << 25;
 constexpr uint64_t DEEP_SLICE_NUMBERS_PER_PRIME = 20;  // about ln p for the deep primes
 constexpr uint64_t DEEP_SLICE_MIN_WIDTH = uint64_t{1} << 21;
-constexpr uint64_t DEEP_SLICE_MAX_WIDTH = uint64_t{1} << 26;
+constexpr uint64_t DEEP_SLICE_MAX_WIDTH = uint64_t{1} << 25;
+
+// Deep sieve, "auto". The depth is chosen on a grid of this many depths per
+// doubling (costs within 1 % of the best), up to DEEP_PLAN_MAX_DEPTH (the vector
+// residue kernel's moduli; far beyond any depth that pays).
+constexpr int32_t DEEP_PLAN_STEPS_PER_OCTAVE = 16;
+constexpr uint64_t DEEP_PLAN_MAX_DEPTH = uint64_t{1} << 50;
+// A batch's memory: the bitmap of its candidates (12,500 bytes a window) and its
+// hit lists (about 200 hits of 4 bytes a window at 1000 digits, twice); a thread's
+// scratch: the primes and residues of its widest slice (16 bytes a prime, about one
+// number in 17 a prime there).
+constexpr uint64_t DEEP_BATCH_BYTES_PER_WINDOW = 12500 + 2048;
+constexpr uint64_t DEEP_SCRATCH_BYTES_PER_THREAD = DEEP_SLICE_MAX_WIDTH / 17 * 16;
+// Batches grow with the run: a batch takes at most this share of the run's time so
+// far (at least of DEEP_FIRST_BATCH_SECONDS), so that a short run's first batches
+// are short and its first finds come soon, and at most DEEP_BATCH_GROWTH times the
+// windows of the last one.
+constexpr double DEEP_BATCH_SHARE_OF_RUN = 0.25;
+constexpr double DEEP_FIRST_BATCH_SECONDS = 20;
+constexpr double DEEP_BATCH_GROWTH = 2;
+constexpr int64_t DEEP_MAX_BATCH_WINDOWS = 1 << 17;
