@@ -44,7 +44,7 @@ DepthPlan plan_depth(const DeepSieveFigures& figures, int64_t batch_windows, uin
   // C(P) on a grid of DEEP_PLAN_STEPS_PER_OCTAVE depths per doubling, and the limit.
   const double ratio = std::exp2(1.0 / DEEP_PLAN_STEPS_PER_OCTAVE);
   for (double depth = LARGEST_TABLE_PRIME * ratio;; depth *= ratio) {
-    const double p = std::min(depth, top);
+    const double p = std::floor(std::min(depth, top));
     if (p <= LARGEST_TABLE_PRIME) break;
     const double cost = window_seconds(figures, p, windows);
     if (cost < plan.window_seconds) {
