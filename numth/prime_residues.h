@@ -57,6 +57,7 @@ bool vector_residue_kernel_available();
 // that reciprocal per 64-bit word of a (Möller and Granlund), four moduli interleaved.
 // Vector kernel (moduli below VECTOR_MODULUS_LIMIT): per lane the residue is kept
 // as a double in (-m, m) and each 48-bit piece c folded in by
-// q = round((r 2^48 + c) / m), r := (r 2^48 - q m) + c, exact through one FMA.
+// q = round((r 2^48 + c) / m), r := (r 2^48 - q m) + c, exact through one FMA;
+// twelve vectors of four moduli at a time.
 void prime_residues(const PreparedNumber& a, const uint64_t* m, size_t count, uint64_t* r,
                     ResidueKernel kernel = ResidueKernel::fastest);

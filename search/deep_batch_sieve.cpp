@@ -46,6 +46,7 @@ void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<i
   if (batch_depth <= static_cast<uint64_t>(LARGEST_TABLE_PRIME) || hits_.empty()) {
     slices_ = DeepPrimeSlices();
     candidates_.clear();
+    summary_.clear();
     return;
   }
   mp_number base;
@@ -59,6 +60,10 @@ void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<i
       candidates_[bit / 64] |= uint64_t{1} << (bit % 64);
     }
   }
+  summary_.assign((candidates_.size() + 63) / 64 + 1, 0);  // the last word: no_candidate_
+  no_candidate_ = (summary_.size() - 1) * 4096;
+  for (size_t j = 0; j < candidates_.size(); ++j)
+    if (candidates_[j] != 0) summary_[j / 64] |= uint64_t{1} << (j % 64);
 }
 
 bool DeepBatchSieve::sieve_next_slice(DeepSieveScratch& scratch) {
@@ -83,27 +88,34 @@ bool DeepBatchSieve::sieve_slices(DeepSieveScratch& scratch, const std::function
 // (1 <= x <= span) that p divides are x = p - r + j p. Those ending in 1, 3, 7 or
 // 9 are members of the hit at bit floor(x / 10); the others are no member.
 void DeepBatchSieve::sieve_primes(const DeepSieveScratch& scratch) {
-  for (size_t i = 0; i < scratch.primes.size(); ++i) {
-    const uint64_t p = scratch.primes[i];
-    const uint64_t x0 = p - scratch.residues[i];  // 1 <= x0 <= p
-    if (x0 > span_) continue;
-    if (p >= span_) {  // x0 is the batch's only multiple of p
-      if (member_digit(x0 % 10)) remove(x0);
-      continue;
-    }
+  const std::vector<uint64_t>& primes = scratch.primes;
+  const size_t stepped = static_cast<size_t>(std::lower_bound(primes.begin(), primes.end(), span_) - primes.begin());
+  for (size_t i = 0; i < stepped; ++i) {
     // The four starting points of the member digits among x0 .. x0 + 9p, each then
     // stepped by 10p.
-    const uint64_t step = 10 * p;
-    uint64_t x = x0, digit = x0 % 10;
-    const uint64_t digit_step = p % 10;
+    const uint64_t p = primes[i];
+    const uint64_t step = 10 * p, digit_step = p % 10;
+    uint64_t x = p - scratch.residues[i], digit = x % 10;
     for (int j = 0; j < 10 && x <= span_; ++j, x += p, digit = (digit + digit_step) % 10)
       if (member_digit(digit))
-        for (uint64_t y = x; y <= span_; y += step) remove(y);
+        for (uint64_t y = x; y <= span_; y += step) remove(y / 10);
+  }
+  // From the span on, x0 = p - r is the batch's only multiple of p. Whether it lands
+  // in the batch is a coin toss, so it picks a bit without a branch: its own or
+  // the one past the candidates, which the summary never marks.
+  const uint64_t span = span_, none = no_candidate_;
+  const uint64_t* summary = summary_.data();
+  for (size_t i = stepped; i < primes.size(); ++i) {
+    const uint64_t x = primes[i] - scratch.residues[i];
+    const uint64_t digit = x % 10;
+    const uint64_t member = static_cast<uint64_t>(x <= span) & digit & static_cast<uint64_t>(digit != 5);
+    const uint64_t bit = none + ((x / 10 - none) & (0 - member));  // masks: the compiler keeps no branch
+    if ((summary[bit / 4096] >> (bit / 64 % 64) & 1) != 0) remove(bit);
   }
 }
 
-void DeepBatchSieve::remove(uint64_t x) {
-  const uint64_t bit = x / 10;
+void DeepBatchSieve::remove(uint64_t bit) {
+  if ((summary_[bit / 4096] >> (bit / 64 % 64) & 1) == 0) return;
   const uint64_t mask = uint64_t{1} << (bit % 64);
   std::atomic_ref<uint64_t> word(candidates_[bit / 64]);
   // Hits are rare among the candidates: test first, write only to clear a hit.
@@ -122,6 +134,7 @@ std::vector<std::vector<int32_t>> DeepBatchSieve::take_survivors() {
   }
   hits_.clear();
   candidates_.clear();
+  summary_.clear();
   slices_ = DeepPrimeSlices();
   return survivors;
 }

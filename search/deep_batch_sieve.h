@@ -37,7 +37,7 @@ class DeepBatchSieve {
   // holds the ascending hit positions p (p = 1 mod 10, 1 <= p <= 999,991) of
   // window first_window + k. The batch sieves the primes up to min(depth, limit).
   // Raises std::invalid_argument for positions out of that form.
-  // Memory: BATCH_BYTES_PER_WINDOW per window besides the lists.
+  // Memory: a bitmap of 12.7 KB a window (DEEP_BATCH_BYTES_PER_WINDOW with the lists).
   void start_batch(int64_t first_window, std::vector<std::vector<int32_t>> hits, uint64_t depth);
 
   // Thread-safe: sieves the batch by the next slice of primes not yet handed out,
@@ -56,12 +56,10 @@ class DeepBatchSieve {
   uint64_t depth() const { return slices_.count() == 0 ? 0 : slices_.depth(); }
   uint64_t primes_sieved() const { return primes_sieved_.load(std::memory_order_relaxed); }
 
-  // Bytes of the batch's bitmap per window: one bit per candidate position.
-  static constexpr uint64_t BATCH_BYTES_PER_WINDOW = 100000 / 8;
-
  private:
   void sieve_primes(const DeepSieveScratch& scratch);
-  void remove(uint64_t x);
+  // Clears candidate bit `bit` (a hit removed) if it is set.
+  void remove(uint64_t bit);
 
   mp_number origin_;
   uint64_t limit_;
@@ -73,6 +71,11 @@ class DeepBatchSieve {
   std::unique_ptr<PreparedNumber> base_;  // origin of window first_window_
   uint64_t span_ = 0;                     // numbers in the batch: windows * 1,000,000
   std::vector<uint64_t> candidates_;      // bit floor(x / 10): the hit at x - x mod 10 + 1 is left
+  // Bit j: word j of candidates_ held a hit at the start. Read-only while threads
+  // sieve; 1/64 of the bitmap's size, so that most multiples, which fall on no
+  // hit, are turned away from a table that stays in the level-2 cache.
+  std::vector<uint64_t> summary_;
+  uint64_t no_candidate_ = 0;  // a bit whose summary bit is never set
   DeepPrimeSlices slices_;
   std::atomic<uint64_t> next_slice_{0};
   std::atomic<uint64_t> primes_sieved_{0};

@@ -85,11 +85,12 @@ constexpr uint64_t DEEP_SLICE_MAX_WIDTH = uint64_t{1} << 25;
 // residue kernel's moduli; far beyond any depth that pays).
 constexpr int32_t DEEP_PLAN_STEPS_PER_OCTAVE = 16;
 constexpr uint64_t DEEP_PLAN_MAX_DEPTH = uint64_t{1} << 50;
-// A batch's memory: the bitmap of its candidates (12,500 bytes a window) and its
+// A batch's memory: the bitmap of its candidates and its summary (12,700 bytes a
+// window) and its
 // hit lists (about 200 hits of 4 bytes a window at 1000 digits, twice); a thread's
 // scratch: the primes and residues of its widest slice (16 bytes a prime, about one
 // number in 17 a prime there).
-constexpr uint64_t DEEP_BATCH_BYTES_PER_WINDOW = 12500 + 2048;
+constexpr uint64_t DEEP_BATCH_BYTES_PER_WINDOW = 12700 + 2048;
 constexpr uint64_t DEEP_SCRATCH_BYTES_PER_THREAD = DEEP_SLICE_MAX_WIDTH / 17 * 16;
 // Batches grow with the run: a batch takes at most this share of the run's time so
 // far (at least of DEEP_FIRST_BATCH_SECONDS), so that a short run's first batches
