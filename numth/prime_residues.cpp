@@ -97,14 +97,13 @@ __attribute__((target("avx2,fma"))) void vector_group(const std::vector<double>&
   const __m256i magic_bits = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
   const __m256d magic = _mm256_castsi256_pd(magic_bits);
   const __m256d scale = _mm256_set1_pd(static_cast<double>(uint64_t{1} << RESIDUE_CHUNK_BITS));
-  __m256d mod[VECTOR_GROUP], neg_mod[VECTOR_GROUP], inv[VECTOR_GROUP], scaled_inv[VECTOR_GROUP], res[VECTOR_GROUP];
+  __m256d mod[VECTOR_GROUP], neg_mod[VECTOR_GROUP], inv[VECTOR_GROUP], res[VECTOR_GROUP];
   for (size_t g = 0; g < VECTOR_GROUP; ++g) {
     const __m256i mi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 4 * g));
     // m < 2^52: its bits below those of 2^52 give 2^52 + m exactly.
     mod[g] = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(mi, magic_bits)), magic);
     neg_mod[g] = _mm256_sub_pd(_mm256_setzero_pd(), mod[g]);
     inv[g] = _mm256_div_pd(_mm256_set1_pd(1.0), mod[g]);
-    scaled_inv[g] = _mm256_mul_pd(inv[g], scale);
     res[g] = _mm256_setzero_pd();
   }
   for (double piece : chunks) {
