@@ -24,9 +24,11 @@ uint64_t slice_width(size_t chunks) {
 
 }  // namespace
 
-DeepBatchSieve::DeepBatchSieve(const mp_int& origin, uint64_t limit, ResidueKernel kernel)
-    : limit_(limit), kernel_(kernel) {
+DeepBatchSieve::DeepBatchSieve(const mp_int& origin, uint64_t limit, uint64_t stored_depth, ResidueKernel kernel)
+    : limit_(limit), kernel_(kernel), slice_width_(slice_width(PreparedNumber(origin).chunks().size())) {
   mp_copy(origin, origin_);
+  const uint64_t stored = std::min({stored_depth, limit, STORED_PRIME_LIMIT - 1});
+  store_ = DeepResidueStore(DeepPrimeSlices::whole_slices(stored, slice_width_));
 }
 
 void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<int32_t>> hits, uint64_t depth) {
@@ -42,6 +44,7 @@ void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<i
   span_ = hits_.size() * uint64_t{SIEVE_WINDOW_SIZE};
   next_slice_.store(0, std::memory_order_relaxed);
   primes_sieved_.store(0, std::memory_order_relaxed);
+  stored_primes_sieved_.store(0, std::memory_order_relaxed);
   const uint64_t batch_depth = std::min(depth, limit_);
   if (batch_depth <= static_cast<uint64_t>(LARGEST_TABLE_PRIME) || hits_.empty()) {
     slices_ = DeepPrimeSlices();
@@ -52,7 +55,8 @@ void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<i
   mp_number base;
   window_origin(origin_, first_window, base);
   base_ = std::make_unique<PreparedNumber>(base);
-  slices_ = DeepPrimeSlices(batch_depth, slice_width(base_->chunks().size()));
+  distance_ = PreparedNumber(static_cast<uint64_t>(first_window) * SIEVE_WINDOW_SIZE);
+  slices_ = DeepPrimeSlices(batch_depth, slice_width_);
   candidates_.assign((hits_.size() * CANDIDATES_PER_WINDOW + 63) / 64, 0);
   for (size_t k = 0; k < hits_.size(); ++k) {
     for (int32_t p : hits_[k]) {
@@ -69,12 +73,40 @@ void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<i
 bool DeepBatchSieve::sieve_next_slice(DeepSieveScratch& scratch) {
   const uint64_t k = next_slice_.fetch_add(1, std::memory_order_relaxed);
   if (k >= slices_.count()) return false;
-  slices_.generate(k, scratch.primes);
-  scratch.residues.resize(scratch.primes.size());
-  prime_residues(*base_, scratch.primes.data(), scratch.primes.size(), scratch.residues.data(), kernel_);
+  slice_residues(k, scratch);
   sieve_primes(scratch);
   primes_sieved_.fetch_add(scratch.primes.size(), std::memory_order_relaxed);
   return true;
+}
+
+// The primes of slice k and their residues of the batch's base = origin + d: from
+// the store, r = (r_origin + d mod p) mod p; otherwise generated and reduced, and,
+// for a whole slice the store has room for, r_origin = (r - d mod p) mod p kept.
+void DeepBatchSieve::slice_residues(uint64_t k, DeepSieveScratch& s) {
+  const bool stored = store_.holds(k);
+  if (stored) {
+    store_.read(k, s.primes, s.residues);
+    while (!s.primes.empty() && s.primes.back() > slices_.depth()) s.primes.pop_back();  // a batch's last slice
+    s.residues.resize(s.primes.size());
+  } else {
+    slices_.generate(k, s.primes);
+    s.residues.resize(s.primes.size());
+    prime_residues(*base_, s.primes.data(), s.primes.size(), s.residues.data(), kernel_);
+  }
+  const bool keep = !stored && k < store_.slices() && (k + 1) * slice_width_ <= slices_.depth() - LARGEST_TABLE_PRIME;
+  if (!stored && !keep) return;
+  s.distance.resize(s.primes.size());
+  prime_residues(distance_, s.primes.data(), s.primes.size(), s.distance.data(), kernel_);
+  for (size_t i = 0; i < s.primes.size(); ++i) {
+    const uint64_t p = s.primes[i], r = s.residues[i], d = s.distance[i];
+    s.distance[i] = stored ? (r + d >= p ? r + d - p : r + d) : (r >= d ? r - d : r + p - d);
+  }
+  if (stored) {
+    s.residues.swap(s.distance);
+    stored_primes_sieved_.fetch_add(s.primes.size(), std::memory_order_relaxed);
+  } else {
+    store_.keep(k, s.primes, s.distance);
+  }
 }
 
 bool DeepBatchSieve::sieve_slices(DeepSieveScratch& scratch, const std::function<bool()>& keep_going) {

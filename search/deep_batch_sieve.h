@@ -18,19 +18,25 @@
 #include "mp/mp_number.h"
 #include "numth/prime_residues.h"
 #include "search/deep_prime_slices.h"
+#include "search/deep_residue_store.h"
 
-// A thread's working memory for its slices: the slice's primes and their residues.
+// A thread's working memory for its slices: the slice's primes, their residues of
+// the batch's first window, and the residues of the distance to the run's origin.
 struct DeepSieveScratch {
   std::vector<uint64_t> primes;
   std::vector<uint64_t> residues;
+  std::vector<uint64_t> distance;
 };
 
 class DeepBatchSieve {
  public:
   // origin: the run's first window origin (a multiple of 10); limit: the run's
   // deep_sieve_limit, which no batch's depth exceeds (0: every batch passes its
-  // hits through unchanged).
-  DeepBatchSieve(const mp_int& origin, uint64_t limit, ResidueKernel kernel = ResidueKernel::fastest);
+  // hits through unchanged). The origin's residues of the primes up to
+  // stored_depth (at most 2^32; 0: none) are kept once a batch has computed them,
+  // STORED_BYTES_PER_PRIME bytes a prime.
+  DeepBatchSieve(const mp_int& origin, uint64_t limit, uint64_t stored_depth = 0,
+                 ResidueKernel kernel = ResidueKernel::fastest);
 
   // Starts the batch of windows first_window .. first_window + hits.size() - 1 of
   // the run (window w covers origin + w * 1,000,000 + 1 .. + 1,000,000); hits[k]
@@ -52,11 +58,16 @@ class DeepBatchSieve {
   // and as exact. Ends the batch.
   std::vector<std::vector<int32_t>> take_survivors();
 
-  // The depth this batch sieves to (0: no deep prime), and the primes sieved so far.
+  // The depth this batch sieves to (0: no deep prime), the primes sieved so far,
+  // and of them those whose residues came from the store.
   uint64_t depth() const { return slices_.count() == 0 ? 0 : slices_.depth(); }
   uint64_t primes_sieved() const { return primes_sieved_.load(std::memory_order_relaxed); }
+  uint64_t stored_primes_sieved() const { return stored_primes_sieved_.load(std::memory_order_relaxed); }
+  // Bytes of stored residues (between batches).
+  uint64_t stored_bytes() const { return store_.bytes(); }
 
  private:
+  void slice_residues(uint64_t k, DeepSieveScratch& scratch);
   void sieve_primes(const DeepSieveScratch& scratch);
   // Clears candidate bit `bit` (a hit removed) if it is set.
   void remove(uint64_t bit);
@@ -64,11 +75,14 @@ class DeepBatchSieve {
   mp_number origin_;
   uint64_t limit_;
   ResidueKernel kernel_;
+  uint64_t slice_width_;  // fixed for the run, so that stored slices stay the batches' slices
+  DeepResidueStore store_;
 
   // The batch.
   int64_t first_window_ = 0;
   std::vector<std::vector<int32_t>> hits_;
   std::unique_ptr<PreparedNumber> base_;  // origin of window first_window_
+  PreparedNumber distance_{0};            // first_window_ * 1,000,000
   uint64_t span_ = 0;                     // numbers in the batch: windows * 1,000,000
   std::vector<uint64_t> candidates_;      // bit floor(x / 10): the hit at x - x mod 10 + 1 is left
   // Bit j: word j of candidates_ held a hit at the start. Read-only while threads
@@ -79,4 +93,5 @@ class DeepBatchSieve {
   DeepPrimeSlices slices_;
   std::atomic<uint64_t> next_slice_{0};
   std::atomic<uint64_t> primes_sieved_{0};
+  std::atomic<uint64_t> stored_primes_sieved_{0};
 };

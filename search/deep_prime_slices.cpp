@@ -15,6 +15,10 @@ DeepPrimeSlices::DeepPrimeSlices(uint64_t depth, uint64_t width)
       width_(std::max<uint64_t>(width, 1)),
       count_((depth_ - (FIRST_DEEP_NUMBER - 1) + width_ - 1) / width_) {}
 
+uint64_t DeepPrimeSlices::whole_slices(uint64_t depth, uint64_t width) {
+  return depth < FIRST_DEEP_NUMBER ? 0 : (depth - (FIRST_DEEP_NUMBER - 1)) / std::max<uint64_t>(width, 1);
+}
+
 void DeepPrimeSlices::generate(uint64_t k, std::vector<uint64_t>& primes) const {
   primes.clear();
   const uint64_t lo = FIRST_DEEP_NUMBER + k * width_;

@@ -15,6 +15,9 @@ class DeepPrimeSlices {
 
   uint64_t count() const { return count_; }
   uint64_t depth() const { return depth_; }
+  uint64_t width() const { return width_; }
+  // Slices of this width that end at or below `depth` (all of their numbers).
+  static uint64_t whole_slices(uint64_t depth, uint64_t width);
   // primes := the primes of slice k < count(), ascending (its old contents dropped).
   void generate(uint64_t k, std::vector<uint64_t>& primes) const;
 

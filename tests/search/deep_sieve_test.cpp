@@ -132,7 +132,7 @@ TEST(DeepBatchSieve, LeavesExactlyTheHitsWithoutADeepFactor) {
     const HitLists hits = make_hits(origin, c.first, c.windows, primes, 7, static_cast<unsigned long>(c.first));
     const HitLists expected = oracle(origin, c.first, hits, primes);
     for (ResidueKernel kernel : {ResidueKernel::fastest, ResidueKernel::portable}) {
-      DeepBatchSieve batch(ours, deep_sieve_limit(ours, 10000), kernel);
+      DeepBatchSieve batch(ours, deep_sieve_limit(ours, 10000), 0, kernel);
       const HitLists left = sieve(batch, c.first, hits, c.depth, 1);
       EXPECT_EQ(left, expected) << c.start << " window " << c.first;
       EXPECT_EQ(batch.primes_sieved(), primes.size());
@@ -155,6 +155,35 @@ TEST(DeepBatchSieve, ThreadsGiveTheListsOfOneThread) {
   const HitLists one = sieve(batch, 3, hits, depth, 1);
   EXPECT_LT(total(one), total(hits));
   for (int threads : {2, 3}) EXPECT_EQ(sieve(batch, 3, hits, depth, threads), one) << threads << " threads";
+}
+
+// Batches after the first take the residues of the smaller primes from the store,
+// carried to their windows, and give the lists of a sieve without one, also when a
+// batch ends inside a stored slice.
+TEST(DeepBatchSieve, StoredResiduesGiveTheListsOfASieveWithoutThem) {
+  Mpz origin(START_200.c_str());
+  mp_number ours(START_200.c_str());
+  const uint64_t limit = deep_sieve_limit(ours, 10000);
+  DeepBatchSieve stored(ours, limit, T + 100000000);  // two whole slices
+  DeepBatchSieve plain(ours, limit);
+  struct Batch {
+    int64_t first;
+    int windows;
+    uint64_t depth;
+  };
+  const std::vector<uint64_t> constructed = gmp_primes(T, T + 20000);
+  for (Batch b : {Batch{0, 40, T + 120000000}, Batch{57, 3, T + 120000000}, Batch{1000, 40, T + 50000000},
+                  Batch{4000000, 2, T + 120000000}}) {
+    const HitLists hits = make_hits(origin, b.first, b.windows, constructed, 3, 9);
+    const HitLists expected = sieve(plain, b.first, hits, b.depth, 1);
+    EXPECT_LT(total(expected), total(hits));
+    EXPECT_EQ(sieve(stored, b.first, hits, b.depth, 2), expected) << b.first;
+    if (b.first > 0) {
+      EXPECT_GT(stored.stored_primes_sieved(), 0u);
+    }
+    EXPECT_EQ(stored.primes_sieved(), plain.primes_sieved());
+  }
+  EXPECT_GT(stored.stored_bytes(), 3000000 * STORED_BYTES_PER_PRIME);
 }
 
 // A member with the first prime above the table as its only deep factor: kept at
