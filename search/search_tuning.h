@@ -92,6 +92,11 @@ constexpr uint64_t DEEP_PLAN_MAX_DEPTH = uint64_t{1} << 50;
 // number in 17 a prime there).
 constexpr uint64_t DEEP_BATCH_BYTES_PER_WINDOW = 12700 + 2048;
 constexpr uint64_t DEEP_SCRATCH_BYTES_PER_THREAD = DEEP_SLICE_MAX_WIDTH / 17 * 16;
+// Stored residues: this share of the memory budget (half of 1 GB holds the
+// residues of the primes up to about 2.1e9, where they save a later batch about
+// three quarters of a prime's cost at 200 digits and nine tenths at 1000 digits);
+// the rest is for the batches.
+constexpr double DEEP_STORE_SHARE = 0.5;
 // Batches grow with the run: a batch takes at most this share of the run's time so
 // far (at least of DEEP_FIRST_BATCH_SECONDS), so that a short run's first batches
 // are short and its first finds come soon, and at most DEEP_BATCH_GROWTH times the

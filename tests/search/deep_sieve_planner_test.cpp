@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "search/deep_sieve_planner.h"
+#include "search/deep_residue_store.h"
 #include "search/search_limits.h"
 #include "search/search_tuning.h"
 
@@ -15,7 +16,9 @@ namespace {
 
 // Figures of a 1000-digit start on a 2-core machine: 14 ms a Fermat test, 137 tests
 // a window, 20 ns a deep prime.
-DeepSieveFigures figures_1000() { return {0.014, 20e-9, 137, 0.01}; }
+DeepSieveFigures figures_1000() {
+  return {.fermat_seconds = 0.014, .prime_seconds = 20e-9, .fermat_tests_per_window = 137, .other_seconds_per_window = 0.01};
+}
 
 double cost(const DeepSieveFigures& f, double depth, double windows) {
   return f.other_seconds_per_window + f.fermat_seconds * f.fermat_tests_per_window * hit_survival(depth) +
@@ -29,8 +32,8 @@ TEST(DeepSievePlanner, PicksTheDepthWhereOneMorePrimeStopsPaying) {
   };
   const Case cases[] = {
       {figures_1000(), 100}, {figures_1000(), 1000}, {figures_1000(), 10000},
-      {{0.0003, 5e-9, 140, 0.005}, 100},  // 200 digits
-      {{0.08, 30e-9, 137, 0.01}, 1000},   // 2000 digits
+      {{.fermat_seconds = 0.0003, .prime_seconds = 5e-9, .fermat_tests_per_window = 140}, 100},  // 200 digits
+      {{.fermat_seconds = 0.08, .prime_seconds = 30e-9, .fermat_tests_per_window = 137}, 1000},  // 2000 digits
   };
   for (const Case& c : cases) {
     const DepthPlan plan = plan_depth(c.figures, c.windows, UINT64_MAX);
@@ -91,13 +94,35 @@ TEST(DeepSievePlanner, BatchesFollowTheRunTheMemoryAndTheWindowsLeft) {
   s.previous_windows = 100000;
   const int64_t by_time = static_cast<int64_t>(DEEP_BATCH_SHARE_OF_RUN * 36000 * 2 / window_seconds);
   EXPECT_EQ(next_batch_windows(s, window_seconds), by_time);
-  s.memory_budget = deep_sieve_bytes(1000, 2);
+  // The batches' share of the budget holds 1000 windows.
+  s.memory_budget = static_cast<uint64_t>(static_cast<double>(deep_sieve_bytes(1000, 2)) / (1 - DEEP_STORE_SHARE)) + 1;
   EXPECT_EQ(next_batch_windows(s, window_seconds), 1000);
-  EXPECT_LE(deep_sieve_bytes(next_batch_windows(s, window_seconds), 2), s.memory_budget);
   s.windows_left = 7;
   EXPECT_EQ(next_batch_windows(s, window_seconds), 7);
   s.memory_budget = 0;  // below the scratch: still one window
   EXPECT_EQ(next_batch_windows(s, window_seconds), 1);
+}
+
+// Stored residues make the primes below the store's depth cheaper: the plan goes
+// at least as deep, and the store keeps to its share of the budget.
+TEST(DeepSievePlanner, StoredResiduesAllowDeeperSieving) {
+  DeepSieveFigures f = figures_1000();
+  f.stored_prime_seconds = f.prime_seconds;
+  const uint64_t store = deep_store_depth(uint64_t{1} << 30, UINT64_MAX);
+  EXPECT_EQ(plan_depth(f, 100, UINT64_MAX, store).depth, plan_depth(f, 100, UINT64_MAX).depth);
+  f.stored_prime_seconds = f.prime_seconds / 8;
+  for (int64_t windows : {1, 100, 10000}) {
+    const DepthPlan with = plan_depth(f, windows, UINT64_MAX, store), without = plan_depth(f, windows, UINT64_MAX);
+    EXPECT_GE(with.depth, without.depth);
+    EXPECT_LT(with.window_seconds, without.window_seconds);
+  }
+  EXPECT_GT(store, 2000000000u);  // half of 1 GB at 5 bytes a prime: about 2.1e9
+  EXPECT_LE(deep_prime_count(static_cast<double>(store)) * STORED_BYTES_PER_PRIME, DEEP_STORE_SHARE * (1 << 30));
+  EXPECT_GT(deep_prime_count(store * 1.001) * STORED_BYTES_PER_PRIME, DEEP_STORE_SHARE * (1 << 30));
+  EXPECT_EQ(deep_store_depth(uint64_t{1} << 40, UINT64_MAX), STORED_PRIME_LIMIT - 1);
+  EXPECT_EQ(deep_store_depth(uint64_t{1} << 30, 50000000), 50000000u);
+  EXPECT_EQ(deep_store_depth(uint64_t{1} << 30, 0), 0u);
+  EXPECT_LT(deep_store_depth(100, UINT64_MAX), uint64_t{LARGEST_TABLE_PRIME} + 1000);  // room for 10 primes
 }
 
 TEST(DeepSievePlanner, PlanBatchSizesFromTheLastBatchThenPicksItsDepth) {
@@ -107,8 +132,9 @@ TEST(DeepSievePlanner, PlanBatchSizesFromTheLastBatchThenPicksItsDepth) {
   s.run_seconds = 3600;
   s.previous_windows = 500;
   const BatchPlan plan = plan_batch(figures_1000(), s, UINT64_MAX);
-  EXPECT_EQ(plan.windows, next_batch_windows(s, plan_depth(figures_1000(), 500, UINT64_MAX).window_seconds));
-  EXPECT_EQ(plan.depth.depth, plan_depth(figures_1000(), plan.windows, UINT64_MAX).depth);
+  const uint64_t store = deep_store_depth(s.memory_budget, UINT64_MAX);
+  EXPECT_EQ(plan.windows, next_batch_windows(s, plan_depth(figures_1000(), 500, UINT64_MAX, store).window_seconds));
+  EXPECT_EQ(plan.depth.depth, plan_depth(figures_1000(), plan.windows, UINT64_MAX, store).depth);
 }
 
 }  // namespace
