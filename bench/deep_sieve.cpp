@@ -3,7 +3,8 @@
 //   same number and primes (vs_gmp: CPU time over GMP's);
 // - fermat: mp_is_psp2 on odd numbers of the cofactors' size beside mpz_powm (t_F);
 // - batch/<depth>: the batch sieve of 100 windows per window and per prime (vs_gmp:
-//   per prime over mpz_fdiv_ui's residue alone);
+//   per prime over mpz_fdiv_ui's residue alone); batch_stored: a later batch whose
+//   residues come from the store;
 // - survival: the share of real hits (the table sieve's, by the GMP reference
 //   search) left at several depths beside the Mertens estimate;
 // - auto: what the planner picks for batches of 100, 1000 and 10000 windows from
@@ -130,16 +131,23 @@ std::vector<std::vector<int32_t>> random_hits(int64_t windows) {
 }
 
 // CPU seconds of one thread sieving a batch of `windows` random-hit windows of the
-// run from `start` to `depth`; primes counts the deep primes sieved.
-double batch_seconds(const mp_number& origin, int64_t windows, uint64_t depth, uint64_t& primes) {
-  DeepBatchSieve sieve(origin, deep_sieve_limit(origin, 10000));
-  sieve.start_batch(0, random_hits(windows), depth);
-  DeepSieveScratch scratch;
-  const double start = cpu_seconds();
-  sieve.sieve_slices(scratch, [] { return true; });
-  const double seconds = cpu_seconds() - start;
-  primes = sieve.primes_sieved();
-  benchmark::DoNotOptimize(sieve.take_survivors());
+// run from `start` to `depth`; primes counts the deep primes sieved. With a store
+// (residues up to `stored_depth`), the second of two batches, whose residues come
+// from the store.
+double batch_seconds(const mp_number& origin, int64_t windows, uint64_t depth, uint64_t& primes,
+                     uint64_t stored_depth = 0) {
+  DeepBatchSieve sieve(origin, deep_sieve_limit(origin, 10000), stored_depth);
+  double seconds = 0;
+  for (int64_t first : {int64_t{0}, windows}) {
+    if (first > 0 && stored_depth == 0) break;
+    sieve.start_batch(first, random_hits(windows), depth);
+    DeepSieveScratch scratch;
+    const double start = cpu_seconds();
+    sieve.sieve_slices(scratch, [] { return true; });
+    seconds = cpu_seconds() - start;
+    primes = sieve.primes_sieved();
+    benchmark::DoNotOptimize(sieve.take_survivors());
+  }
   return seconds;
 }
 
@@ -156,13 +164,13 @@ double gmp_residue_seconds(mpz_srcptr origin) {
 
 constexpr int64_t BATCH_WINDOWS = 100;
 
-void batch(benchmark::State& st, uint64_t depth) {
+void batch(benchmark::State& st, uint64_t depth, bool stored) {
   const std::string start = start_of(static_cast<int>(st.range(0)));
   const mp_number origin(start.c_str());
   const Mpz gmp(start.c_str());
   double seconds = 0;
   uint64_t primes = 0;
-  for (auto _ : st) seconds += batch_seconds(origin, BATCH_WINDOWS, depth, primes);
+  for (auto _ : st) seconds += batch_seconds(origin, BATCH_WINDOWS, depth, primes, stored ? depth : 0);
   const double per_batch = seconds / static_cast<double>(st.iterations());
   st.counters["ms_per_window"] = per_batch / BATCH_WINDOWS * 1e3;
   st.counters["ns_per_prime"] = per_batch / static_cast<double>(primes) * 1e9;
@@ -256,6 +264,8 @@ void auto_depth(benchmark::State& st) {
     figures.fermat_seconds = (cpu_seconds() - t) / static_cast<double>(cofactors.size());
     uint64_t primes = 0;
     figures.prime_seconds = batch_seconds(origin, 1000, uint64_t{1} << 32, primes) / static_cast<double>(primes);
+    figures.stored_prime_seconds =
+        batch_seconds(origin, 1000, uint64_t{1} << 30, primes, uint64_t{1} << 30) / static_cast<double>(primes);
     const int windows = digits >= 2000 ? 3 : 10;
     const TableWindows table = table_windows(start, windows, true);
     figures.fermat_tests_per_window = static_cast<double>(table.fermat_tests) / windows;
@@ -263,14 +273,19 @@ void auto_depth(benchmark::State& st) {
   }
   st.counters["t_F_ms"] = figures.fermat_seconds * 1e3;
   st.counters["prime_ns"] = figures.prime_seconds * 1e9;
+  st.counters["stored_prime_ns"] = figures.stored_prime_seconds * 1e9;
   st.counters["tests_per_window"] = figures.fermat_tests_per_window;
+  // With the store of a 1 GB budget ("B<windows>_...") and without ("..._nostore").
   const uint64_t limit = deep_sieve_limit(origin, 10000);
+  const uint64_t stored = deep_store_depth(uint64_t{1} << 30, limit);
   for (int64_t windows : {100, 1000, 10000}) {
-    const DepthPlan plan = plan_depth(figures, windows, limit);
-    const std::string b = std::to_string(windows);
-    st.counters["B" + b + "_depth"] = static_cast<double>(plan.depth);
-    st.counters["B" + b + "_left"] = plan.hit_survival;
-    st.counters["B" + b + "_speedup"] = plan.speedup();
+    for (bool store : {true, false}) {
+      const DepthPlan plan = plan_depth(figures, windows, limit, store ? stored : 0);
+      const std::string b = "B" + std::to_string(windows) + (store ? "" : "_nostore");
+      st.counters[b + "_depth"] = static_cast<double>(plan.depth);
+      st.counters[b + "_left"] = plan.hit_survival;
+      st.counters[b + "_speedup"] = plan.speedup();
+    }
   }
 }
 
@@ -284,11 +299,15 @@ void register_all() {
                   [](benchmark::State& st) { residues(st, ResidueKernel::portable); });
     add_benchmark("fermat", "norvane", digits, fermat);
     for (uint64_t depth : {uint64_t{1000000000}, uint64_t{10000000000}}) {
-      benchmark::RegisterBenchmark(("batch/depth_" + std::to_string(depth) + "/norvane").c_str(),
-                                   [depth](benchmark::State& st) { batch(st, depth); })
-          ->Arg(digits)
-          ->Unit(benchmark::kSecond)
-          ->Iterations(1);
+      for (bool stored : {false, true}) {
+        if (stored && depth >= STORED_PRIME_LIMIT) continue;
+        const std::string name = std::string(stored ? "batch_stored" : "batch") + "/depth_" + std::to_string(depth);
+        benchmark::RegisterBenchmark((name + "/norvane").c_str(),
+                                     [depth, stored](benchmark::State& st) { batch(st, depth, stored); })
+            ->Arg(digits)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+      }
     }
   }
   for (int digits : {200, 1000})
