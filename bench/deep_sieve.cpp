@@ -26,6 +26,7 @@
 #include "search/deep_batch_sieve.h"
 #include "search/deep_sieve_limit.h"
 #include "search/deep_sieve_planner.h"
+#include "search/deep_sieve_timing.h"
 #include "search/search_limits.h"
 #include "tests/support/gmp_reference_search.h"
 
@@ -187,7 +188,7 @@ struct TableWindows {
 TableWindows table_windows(const std::string& start, int windows, bool count_tests) {
   TableWindows t;
   const std::vector<uint32_t>& primes = reference::sieving_primes();
-  Mpz origin(start.c_str()), m, q;
+  Mpz origin(start.c_str()), n;
   reference::WindowCounter counter(origin, primes);
   for (int w = 0; w < windows; ++w) {
     counter.next_window();
@@ -195,23 +196,10 @@ TableWindows table_windows(const std::string& start, int windows, bool count_tes
     for (int32_t p = 1; p <= 999991; p += 10) {
       if (!counter.hit(p)) continue;
       t.hits.back().push_back(p);
-      for (int k = 0; count_tests && k < 4; ++k) {  // the member test, counting its Fermat tests
-        mpz_add_ui(m, counter.origin(), static_cast<unsigned long>(p + MEMBER_STEPS[k]));
-        uint32_t f = 0;
-        for (uint32_t prime : primes) {
-          if (prime > 10000) break;
-          if (mpz_divisible_ui_p(m, prime)) {
-            f = prime;
-            break;
-          }
-        }
-        if (f == 0) break;
-        mpz_divexact_ui(q, m, f);
-        bool small = false;
-        for (uint32_t prime : primes) small = small || (prime >= f && prime < 512 && mpz_divisible_ui_p(q, prime));
-        if (small) break;
-        ++t.fermat_tests;
-        if (!gmp_is_psp2(q)) break;
+      if (count_tests) {
+        mpz_add_ui(n, counter.origin(), static_cast<unsigned long>(p));
+        reference::MemberResult members[4];
+        reference::passing_members(n, 3, 10000, primes, members, &t.fermat_tests);
       }
     }
   }
@@ -251,17 +239,7 @@ void auto_depth(benchmark::State& st) {
   const mp_number origin(start.c_str());
   DeepSieveFigures figures;
   for (auto _ : st) {
-    Operands operands(static_cast<unsigned long>(digits));
-    Mpz q;
-    std::vector<mp_number> cofactors(3);
-    for (mp_number& c : cofactors) {
-      operands.exact_bits(q, cofactor_bits(digits));
-      mpz_setbit(q, 0);
-      from_mpz(q, c);
-    }
-    double t = cpu_seconds();
-    for (const mp_number& c : cofactors) benchmark::DoNotOptimize(mp_is_psp2(c));
-    figures.fermat_seconds = (cpu_seconds() - t) / static_cast<double>(cofactors.size());
+    figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
     uint64_t primes = 0;
     figures.prime_seconds = batch_seconds(origin, 1000, uint64_t{1} << 32, primes) / static_cast<double>(primes);
     figures.stored_prime_seconds =

@@ -140,12 +140,12 @@ void vector_residues(const PreparedNumber& a, const uint64_t* m, size_t count, u
   }
 }
 
-bool detect_vector_kernel() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+// Runs among the static initialisers, perhaps before the runtime's own CPU probe.
+bool detect_vector_kernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
 const bool vector_kernel = detect_vector_kernel();
-
-#else
-
-const bool vector_kernel = false;
 
 #endif
 
@@ -180,7 +180,13 @@ void PreparedNumber::set_words(std::vector<uint64_t> little_endian) {
   chunks_.assign(chunks.rbegin(), chunks.rend());
 }
 
-bool vector_residue_kernel_available() { return vector_kernel; }
+bool vector_residue_kernel_available() {
+#ifdef NORVANE_VECTOR_RESIDUES
+  return vector_kernel;
+#else
+  return false;
+#endif
+}
 
 void prime_residues(const PreparedNumber& a, const uint64_t* m, size_t count, uint64_t* r, ResidueKernel kernel) {
   if (mp_error) return;
@@ -189,9 +195,11 @@ void prime_residues(const PreparedNumber& a, const uint64_t* m, size_t count, ui
   if (kernel == ResidueKernel::fastest && vector_kernel)
     vector_residues(a, m, count, r);
   else
-#endif
     portable_residues(a, m, count, r);
+#else
   static_cast<void>(kernel);
+  portable_residues(a, m, count, r);
+#endif
   if (a.negative())
     for (size_t i = 0; i < count; ++i)
       if (r[i] != 0) r[i] = m[i] - r[i];

@@ -136,13 +136,11 @@ void DeepBatchSieve::sieve_primes(const DeepSieveScratch& scratch) {
   // in the batch is a coin toss, so it picks a bit without a branch: its own or
   // the one past the candidates, which the summary never marks.
   const uint64_t span = span_, none = no_candidate_;
-  const uint64_t* summary = summary_.data();
   for (size_t i = stepped; i < primes.size(); ++i) {
     const uint64_t x = primes[i] - scratch.residues[i];
     const uint64_t digit = x % 10;
-    const uint64_t member = static_cast<uint64_t>(x <= span) & digit & static_cast<uint64_t>(digit != 5);
-    const uint64_t bit = none + ((x / 10 - none) & (0 - member));  // masks: the compiler keeps no branch
-    if ((summary[bit / 4096] >> (bit / 64 % 64) & 1) != 0) remove(bit);
+    const uint64_t member = static_cast<uint64_t>(x <= span) & (digit & 1) & static_cast<uint64_t>(digit != 5);
+    remove(none + ((x / 10 - none) & (0 - member)));  // masks: the compiler keeps no branch
   }
 }
 

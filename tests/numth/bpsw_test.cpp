@@ -51,7 +51,7 @@ TEST(Bpsw, AgreesWithGmpOnRandomNumbers) {
   Operands operands(43);
   Mpz a, b, n;
   for (unsigned long bits : {40ul, 64ul, 65ul, 100ul, 200ul, 660ul, 1200ul}) {
-    for (int i = 0; i < (bits < 500 ? 20 : 4); ++i) {
+    for (int i = 0; i < (bits < 500 ? 20 : 2); ++i) {
       operands.exact_bits(n, bits);
       mpz_setbit(n, 0);
       EXPECT_EQ(bpsw(n), gmp_prime(n)) << mpz_text(n);

@@ -164,7 +164,7 @@ TEST(DeepBatchSieve, StoredResiduesGiveTheListsOfASieveWithoutThem) {
   Mpz origin(START_200.c_str());
   mp_number ours(START_200.c_str());
   const uint64_t limit = deep_sieve_limit(ours, 10000);
-  DeepBatchSieve stored(ours, limit, T + 100000000);  // two whole slices
+  DeepBatchSieve stored(ours, limit, T + 100000000);  // two whole slices of 2^25
   DeepBatchSieve plain(ours, limit);
   struct Batch {
     int64_t first;
@@ -172,8 +172,8 @@ TEST(DeepBatchSieve, StoredResiduesGiveTheListsOfASieveWithoutThem) {
     uint64_t depth;
   };
   const std::vector<uint64_t> constructed = gmp_primes(T, T + 20000);
-  for (Batch b : {Batch{0, 40, T + 120000000}, Batch{57, 3, T + 120000000}, Batch{1000, 40, T + 50000000},
-                  Batch{4000000, 2, T + 120000000}}) {
+  for (Batch b : {Batch{0, 40, T + 70000000}, Batch{57, 3, T + 70000000}, Batch{1000, 40, T + 50000000},
+                  Batch{4000000, 2, T + 70000000}}) {
     const HitLists hits = make_hits(origin, b.first, b.windows, constructed, 3, 9);
     const HitLists expected = sieve(plain, b.first, hits, b.depth, 1);
     EXPECT_LT(total(expected), total(hits));

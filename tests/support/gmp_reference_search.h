@@ -47,9 +47,10 @@ struct MemberResult {
 };
 
 // The member test of one member m with divisors from min_divisor to max_divisor:
-// true and the result when m passes. primes: the sieving primes.
+// true and the result when m passes. primes: the sieving primes. Adds 1 to
+// *fermat_tests when the test gets as far as the Fermat test.
 inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor,
-                        const std::vector<uint32_t>& primes, MemberResult& result) {
+                        const std::vector<uint32_t>& primes, MemberResult& result, int64_t* fermat_tests = nullptr) {
   const uint32_t hi = std::min(max_divisor, SMALL_DIVISOR_CAP);
   const uint32_t lo = std::min(min_divisor, hi);  // an empty range still tries hi
   uint32_t f = 0;
@@ -72,6 +73,7 @@ inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor
       if (p >= f && mpz_divisible_ui_p(q, p)) pass = false;
     }
   }
+  if (pass && fermat_tests != nullptr) ++*fermat_tests;
   pass = pass && gmp_is_psp2(q);
   if (pass) {
     result.f = f;
@@ -88,14 +90,16 @@ inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor
 
 // The number of leading members of the candidate n (members n, n+2, n+6, n+8)
 // that pass; 4 means the quadruplet is accepted, and results holds its members.
+// Adds the Fermat tests made to *fermat_tests.
 inline int passing_members(mpz_srcptr n, uint32_t min_divisor, uint32_t max_divisor,
-                           const std::vector<uint32_t>& primes, MemberResult results[4]) {
+                           const std::vector<uint32_t>& primes, MemberResult results[4],
+                           int64_t* fermat_tests = nullptr) {
   mpz_t m;
   mpz_init(m);
   int passed = 0;
   for (; passed < 4; ++passed) {
     mpz_add_ui(m, n, MEMBER_STEPS[passed]);
-    if (!test_member(m, min_divisor, max_divisor, primes, results[passed])) break;
+    if (!test_member(m, min_divisor, max_divisor, primes, results[passed], fermat_tests)) break;
   }
   mpz_clear(m);
   return passed;
