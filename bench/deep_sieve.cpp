@@ -259,11 +259,11 @@ void auto_depth(benchmark::State& st) {
   for (int64_t windows : {100, 1000, 10000}) {
     for (bool store : {true, false}) {
       const DepthPlan plan = plan_depth(figures, windows, limit, store ? stored : 0);
-      std::string b = "B" + std::to_string(windows);
-      if (!store) b += "_nostore";
-      st.counters[b + "_depth"] = static_cast<double>(plan.depth);
-      st.counters[b + "_left"] = plan.hit_survival;
-      st.counters[b + "_speedup"] = plan.speedup();
+      std::string b("B");  // appended, not prepended: GCC 12 warns falsely on "B" + string
+      b += std::to_string(windows) + (store ? "_" : "_nostore_");
+      st.counters[b + "depth"] = static_cast<double>(plan.depth);
+      st.counters[b + "left"] = plan.hit_survival;
+      st.counters[b + "speedup"] = plan.speedup();
     }
   }
 }
