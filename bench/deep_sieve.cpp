@@ -240,10 +240,10 @@ void auto_depth(benchmark::State& st) {
   DeepSieveFigures figures;
   for (auto _ : st) {
     figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
-    uint64_t primes = 0;
-    figures.prime_seconds = batch_seconds(origin, 1000, uint64_t{1} << 32, primes) / static_cast<double>(primes);
-    figures.stored_prime_seconds =
-        batch_seconds(origin, 1000, uint64_t{1} << 30, primes, uint64_t{1} << 30) / static_cast<double>(primes);
+    const DeepSieveCosts costs = measure_deep_sieve_costs(origin);
+    figures.prime_seconds = costs.prime_seconds;
+    figures.stored_prime_seconds = costs.stored_prime_seconds;
+    figures.multiple_seconds = costs.multiple_seconds;
     const int windows = digits >= 2000 ? 3 : 10;
     const TableWindows table = table_windows(start, windows, true);
     figures.fermat_tests_per_window = static_cast<double>(table.fermat_tests) / windows;
@@ -252,6 +252,7 @@ void auto_depth(benchmark::State& st) {
   st.counters["t_F_ms"] = figures.fermat_seconds * 1e3;
   st.counters["prime_ns"] = figures.prime_seconds * 1e9;
   st.counters["stored_prime_ns"] = figures.stored_prime_seconds * 1e9;
+  st.counters["multiple_ns"] = figures.multiple_seconds * 1e9;
   st.counters["tests_per_window"] = figures.fermat_tests_per_window;
   // With the store of a 1 GB budget ("B<windows>_...") and without ("..._nostore").
   const uint64_t limit = deep_sieve_limit(origin, 10000);

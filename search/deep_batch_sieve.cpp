@@ -17,7 +17,7 @@ bool member_digit(uint64_t digit) { return (digit & 1) != 0 && digit != 5; }
 
 // Slice width for a number of `chunks` pieces: the slice's residues take about
 // DEEP_SLICE_CHUNK_STEPS kernel steps.
-uint64_t slice_width(size_t chunks) {
+uint64_t width_for_chunks(size_t chunks) {
   const uint64_t width = DEEP_SLICE_CHUNK_STEPS * DEEP_SLICE_NUMBERS_PER_PRIME / std::max<size_t>(chunks, 1);
   return std::clamp(width, DEEP_SLICE_MIN_WIDTH, DEEP_SLICE_MAX_WIDTH);
 }
@@ -25,7 +25,7 @@ uint64_t slice_width(size_t chunks) {
 }  // namespace
 
 DeepBatchSieve::DeepBatchSieve(const mp_int& origin, uint64_t limit, uint64_t stored_depth, ResidueKernel kernel)
-    : limit_(limit), kernel_(kernel), slice_width_(slice_width(PreparedNumber(origin).chunks().size())) {
+    : limit_(limit), kernel_(kernel), slice_width_(width_for_chunks(PreparedNumber(origin).chunks().size())) {
   mp_copy(origin, origin_);
   const uint64_t stored = std::min({stored_depth, limit, STORED_PRIME_LIMIT - 1});
   store_ = DeepResidueStore(DeepPrimeSlices::whole_slices(stored, slice_width_));
@@ -45,6 +45,7 @@ void DeepBatchSieve::start_batch(int64_t first_window, std::vector<std::vector<i
   next_slice_.store(0, std::memory_order_relaxed);
   primes_sieved_.store(0, std::memory_order_relaxed);
   stored_primes_sieved_.store(0, std::memory_order_relaxed);
+  multiples_checked_.store(0, std::memory_order_relaxed);
   const uint64_t batch_depth = std::min(depth, limit_);
   if (batch_depth <= static_cast<uint64_t>(LARGEST_TABLE_PRIME) || hits_.empty()) {
     slices_ = DeepPrimeSlices();
@@ -74,7 +75,7 @@ bool DeepBatchSieve::sieve_next_slice(DeepSieveScratch& scratch) {
   const uint64_t k = next_slice_.fetch_add(1, std::memory_order_relaxed);
   if (k >= slices_.count()) return false;
   slice_residues(k, scratch);
-  sieve_primes(scratch);
+  multiples_checked_.fetch_add(sieve_primes(scratch), std::memory_order_relaxed);
   primes_sieved_.fetch_add(scratch.primes.size(), std::memory_order_relaxed);
   return true;
 }
@@ -119,8 +120,9 @@ bool DeepBatchSieve::sieve_slices(DeepSieveScratch& scratch, const std::function
 // For each prime p with residue r of the batch's base, the numbers base + x
 // (1 <= x <= span) that p divides are x = p - r + j p. Those ending in 1, 3, 7 or
 // 9 are members of the hit at bit floor(x / 10); the others are no member.
-void DeepBatchSieve::sieve_primes(const DeepSieveScratch& scratch) {
+uint64_t DeepBatchSieve::sieve_primes(const DeepSieveScratch& scratch) {
   const std::vector<uint64_t>& primes = scratch.primes;
+  uint64_t checked = 0;
   const size_t stepped = static_cast<size_t>(std::lower_bound(primes.begin(), primes.end(), span_) - primes.begin());
   for (size_t i = 0; i < stepped; ++i) {
     // The four starting points of the member digits among x0 .. x0 + 9p, each then
@@ -130,7 +132,7 @@ void DeepBatchSieve::sieve_primes(const DeepSieveScratch& scratch) {
     uint64_t x = p - scratch.residues[i], digit = x % 10;
     for (int j = 0; j < 10 && x <= span_; ++j, x += p, digit = (digit + digit_step) % 10)
       if (member_digit(digit))
-        for (uint64_t y = x; y <= span_; y += step) remove(y / 10);
+        for (uint64_t y = x; y <= span_; y += step, ++checked) remove(y / 10);
   }
   // From the span on, x0 = p - r is the batch's only multiple of p. Whether it lands
   // in the batch is a coin toss, so it picks a bit without a branch: its own or
@@ -142,6 +144,7 @@ void DeepBatchSieve::sieve_primes(const DeepSieveScratch& scratch) {
     const uint64_t member = static_cast<uint64_t>(x <= span) & (digit & 1) & static_cast<uint64_t>(digit != 5);
     remove(none + ((x / 10 - none) & (0 - member)));  // masks: the compiler keeps no branch
   }
+  return checked;
 }
 
 void DeepBatchSieve::remove(uint64_t bit) {

@@ -63,12 +63,18 @@ class DeepBatchSieve {
   uint64_t depth() const { return slices_.count() == 0 ? 0 : slices_.depth(); }
   uint64_t primes_sieved() const { return primes_sieved_.load(std::memory_order_relaxed); }
   uint64_t stored_primes_sieved() const { return stored_primes_sieved_.load(std::memory_order_relaxed); }
+  // Multiples of the primes below the batch's span checked against the hits (4 in
+  // 10 of their multiples in the batch: those that can be members).
+  uint64_t multiples_checked() const { return multiples_checked_.load(std::memory_order_relaxed); }
+  // The width of the run's slices of primes.
+  uint64_t slice_width() const { return slice_width_; }
   // Bytes of stored residues (between batches).
   uint64_t stored_bytes() const { return store_.bytes(); }
 
  private:
   void slice_residues(uint64_t k, DeepSieveScratch& scratch);
-  void sieve_primes(const DeepSieveScratch& scratch);
+  // Returns the multiples checked by stepping.
+  uint64_t sieve_primes(const DeepSieveScratch& scratch);
   // Clears candidate bit `bit` (a hit removed) if it is set.
   void remove(uint64_t bit);
 
@@ -94,4 +100,5 @@ class DeepBatchSieve {
   std::atomic<uint64_t> next_slice_{0};
   std::atomic<uint64_t> primes_sieved_{0};
   std::atomic<uint64_t> stored_primes_sieved_{0};
+  std::atomic<uint64_t> multiples_checked_{0};
 };

@@ -23,7 +23,7 @@ double window_seconds(const DeepSieveFigures& f, double depth, double batch_wind
   const double stored = deep_prime_count(std::min(depth, stored_depth));
   const double sieving = f.stored_prime_seconds * stored + f.prime_seconds * (deep_prime_count(depth) - stored);
   return f.other_seconds_per_window + f.fermat_seconds * f.fermat_tests_per_window * hit_survival(depth) +
-         sieving / batch_windows;
+         sieving / batch_windows + f.multiple_seconds * deep_multiples_per_window(depth);
 }
 
 }  // namespace
@@ -36,6 +36,11 @@ double hit_survival(double depth) {
 double deep_prime_count(double depth) {
   if (depth <= LARGEST_TABLE_PRIME) return 0;
   return std::max(prime_count(depth) - prime_count(LARGEST_TABLE_PRIME), 0.0);
+}
+
+double deep_multiples_per_window(double depth) {
+  if (depth <= LARGEST_TABLE_PRIME) return 0;
+  return 0.4 * SIEVE_WINDOW_SIZE * std::log(std::log(depth) / LOG_TABLE_PRIME);
 }
 
 DepthPlan plan_depth(const DeepSieveFigures& figures, int64_t batch_windows, uint64_t limit, uint64_t stored_depth) {

@@ -64,6 +64,14 @@ TEST(DeepSievePlanner, DeeperForLongerBatchesAndDearerTests) {
   DeepSieveFigures slower_primes = figures_1000();
   slower_primes.prime_seconds *= 4;
   EXPECT_LT(plan_depth(slower_primes, 1000, UINT64_MAX).depth, plan_depth(figures_1000(), 1000, UINT64_MAX).depth);
+  // Checking multiples costs every window alike: with it the depth is lower and the
+  // window dearer by exactly that work.
+  DeepSieveFigures with_multiples = figures_1000();
+  with_multiples.multiple_seconds = 1e-6;
+  const DepthPlan plan = plan_depth(with_multiples, 1000, UINT64_MAX);
+  EXPECT_LT(plan.depth, plan_depth(figures_1000(), 1000, UINT64_MAX).depth);
+  EXPECT_DOUBLE_EQ(plan.window_seconds, cost(figures_1000(), static_cast<double>(plan.depth), 1000) +
+                                            1e-6 * deep_multiples_per_window(static_cast<double>(plan.depth)));
 }
 
 TEST(DeepSievePlanner, StaysWithinTheLimitOrAtTheTable) {

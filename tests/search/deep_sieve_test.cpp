@@ -42,6 +42,16 @@ void number_at(mpz_srcptr origin, int64_t window, int64_t position, mpz_ptr n) {
   mpz_add(n, n, origin);
 }
 
+// Multiples x <= span of the primes below the span, ending in 1, 3, 7 or 9, for
+// the batch from `base`: those the sieve checks against the hits.
+uint64_t member_multiples(mpz_srcptr base, uint64_t span, const std::vector<uint64_t>& primes) {
+  uint64_t n = 0;
+  for (uint64_t p : primes)
+    if (p < span)
+      for (uint64_t x = p - mpz_fdiv_ui(base, p); x <= span; x += p) n += x % 2 == 1 && x % 5 != 0;
+  return n;
+}
+
 // The plain rule: the hits none of whose members a prime of `primes` divides.
 HitLists oracle(mpz_srcptr origin, int64_t first, const HitLists& hits, const std::vector<uint64_t>& primes) {
   HitLists left(hits.size());
@@ -136,6 +146,9 @@ TEST(DeepBatchSieve, LeavesExactlyTheHitsWithoutADeepFactor) {
       const HitLists left = sieve(batch, c.first, hits, c.depth, 1);
       EXPECT_EQ(left, expected) << c.start << " window " << c.first;
       EXPECT_EQ(batch.primes_sieved(), primes.size());
+      Mpz base;
+      number_at(origin, c.first, 0, base);
+      EXPECT_EQ(batch.multiples_checked(), member_multiples(base, uint64_t(c.windows) * WINDOW, primes));
     }
     if (!primes.empty()) {
       EXPECT_LT(total(expected), total(hits)) << "some hits are removed";
