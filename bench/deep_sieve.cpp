@@ -179,7 +179,9 @@ void batch(benchmark::State& st, uint64_t depth, bool stored) {
 }
 
 // The run's first windows by the GMP reference search: their hits, and the Fermat
-// tests the member test makes of them (divisors 3 to 10000).
+// tests the search's member test makes of them (divisors 3 to 10000). The search
+// tests a hit's cofactors only once each of its four members has its small prime
+// in range and a cofactor free of small factors, then in order until one fails.
 struct TableWindows {
   std::vector<std::vector<int32_t>> hits;
   int64_t fermat_tests = 0;
@@ -188,7 +190,7 @@ struct TableWindows {
 TableWindows table_windows(const std::string& start, int windows, bool count_tests) {
   TableWindows t;
   const std::vector<uint32_t>& primes = reference::sieving_primes();
-  Mpz origin(start.c_str()), n;
+  Mpz origin(start.c_str()), m;
   reference::WindowCounter counter(origin, primes);
   for (int w = 0; w < windows; ++w) {
     counter.next_window();
@@ -196,11 +198,21 @@ TableWindows table_windows(const std::string& start, int windows, bool count_tes
     for (int32_t p = 1; p <= 999991; p += 10) {
       if (!counter.hit(p)) continue;
       t.hits.back().push_back(p);
-      if (count_tests) {
-        mpz_add_ui(n, counter.origin(), static_cast<unsigned long>(p));
-        reference::MemberResult members[4];
-        reference::passing_members(n, 3, 10000, primes, members, &t.fermat_tests);
+      if (!count_tests) continue;
+      bool screened = true, failed = false;
+      int64_t tests = 0;
+      for (int k = 0; k < 4 && screened; ++k) {
+        mpz_add_ui(m, counter.origin(), static_cast<unsigned long>(p + MEMBER_STEPS[k]));
+        reference::MemberResult member;
+        int64_t reached = 0;  // the member got as far as its Fermat test
+        const bool passed = reference::test_member(m, 3, 10000, primes, member, &reached);
+        screened = reached == 1;
+        if (screened && !failed) {  // the search's tests: in order, up to the first that fails
+          ++tests;
+          failed = !passed;
+        }
       }
+      if (screened) t.fermat_tests += tests;
     }
   }
   return t;
