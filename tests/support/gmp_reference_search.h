@@ -90,16 +90,14 @@ inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor
 
 // The number of leading members of the candidate n (members n, n+2, n+6, n+8)
 // that pass; 4 means the quadruplet is accepted, and results holds its members.
-// Adds the Fermat tests made to *fermat_tests.
 inline int passing_members(mpz_srcptr n, uint32_t min_divisor, uint32_t max_divisor,
-                           const std::vector<uint32_t>& primes, MemberResult results[4],
-                           int64_t* fermat_tests = nullptr) {
+                           const std::vector<uint32_t>& primes, MemberResult results[4]) {
   mpz_t m;
   mpz_init(m);
   int passed = 0;
   for (; passed < 4; ++passed) {
     mpz_add_ui(m, n, MEMBER_STEPS[passed]);
-    if (!test_member(m, min_divisor, max_divisor, primes, results[passed], fermat_tests)) break;
+    if (!test_member(m, min_divisor, max_divisor, primes, results[passed])) break;
   }
   mpz_clear(m);
   return passed;
