@@ -51,3 +51,41 @@ constexpr uint32_t CLASS_SIEVE_FAR_BLOCK = 1024;
 // windows skipped instead of placing all 1.8 million primes afresh: a window
 // skipped costs about 0.6 ms, a placement afresh about 10 ms.
 constexpr int32_t CLASS_SIEVE_CARRY_WINDOWS = 16;
+
+// Deep sieve. Threads take the deep primes in slices of consecutive numbers, sized
+// so that a slice's residues take about DEEP_SLICE_CHUNK_STEPS steps of the kernel
+// (one per prime and 48-bit piece of the number), within the bounds below: a slice
+// takes 10 to 40 ms (measured from 200 to 7000 digits), so a stop is seen within a
+// tenth of a second, and its primes and residues (24 bytes a prime, 0.1 to 2
+// million primes) stay within tens of megabytes per thread.
+constexpr uint64_t DEEP_SLICE_CHUNK_STEPS = uint64_t{1} << 25;
+constexpr uint64_t DEEP_SLICE_NUMBERS_PER_PRIME = 20;  // about ln p for the deep primes
+constexpr uint64_t DEEP_SLICE_MIN_WIDTH = uint64_t{1} << 21;
+constexpr uint64_t DEEP_SLICE_MAX_WIDTH = uint64_t{1} << 25;
+
+// Deep sieve, "auto". The Fermat test is timed for this long (a few tests at 1000
+// digits, one at 2000), once per run.
+constexpr double FERMAT_TIMING_SECONDS = 0.05;
+// The depth is chosen on a grid of this many depths per doubling (costs within 1 %
+// of the best), up to DEEP_PLAN_MAX_DEPTH (the vector residue kernel's moduli; far
+// beyond any depth that pays).
+constexpr int32_t DEEP_PLAN_STEPS_PER_OCTAVE = 16;
+constexpr uint64_t DEEP_PLAN_MAX_DEPTH = uint64_t{1} << 50;
+// A batch's memory: the bitmap of its candidates and its summary (12,700 bytes a
+// window) and its hit lists (about 200 hits of 4 bytes a window, twice); a thread's
+// scratch: its widest slice (24 bytes a prime, about one number in 17 a prime).
+constexpr uint64_t DEEP_BATCH_BYTES_PER_WINDOW = 12700 + 2048;
+constexpr uint64_t DEEP_SCRATCH_BYTES_PER_THREAD = DEEP_SLICE_MAX_WIDTH / 17 * 24;
+// Stored residues: this share of the memory budget (half of 1 GB holds the
+// residues of the primes up to about 2.1e9, where they save a later batch about
+// three quarters of a prime's cost at 200 digits and nine tenths at 1000 digits);
+// the rest is for the batches.
+constexpr double DEEP_STORE_SHARE = 0.5;
+// Batches grow with the run: a batch takes at most this share of the run's time so
+// far (at least of DEEP_FIRST_BATCH_SECONDS), so that a short run's first batches
+// are short and its first finds come soon, and at most DEEP_BATCH_GROWTH times the
+// windows of the last one.
+constexpr double DEEP_BATCH_SHARE_OF_RUN = 0.25;
+constexpr double DEEP_FIRST_BATCH_SECONDS = 20;
+constexpr double DEEP_BATCH_GROWTH = 2;
+constexpr int64_t DEEP_MAX_BATCH_WINDOWS = 1 << 17;

@@ -47,9 +47,10 @@ struct MemberResult {
 };
 
 // The member test of one member m with divisors from min_divisor to max_divisor:
-// true and the result when m passes. primes: the sieving primes.
+// true and the result when m passes. primes: the sieving primes. Adds 1 to
+// *fermat_tests when the test gets as far as the Fermat test.
 inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor,
-                        const std::vector<uint32_t>& primes, MemberResult& result) {
+                        const std::vector<uint32_t>& primes, MemberResult& result, int64_t* fermat_tests = nullptr) {
   const uint32_t hi = std::min(max_divisor, SMALL_DIVISOR_CAP);
   const uint32_t lo = std::min(min_divisor, hi);  // an empty range still tries hi
   uint32_t f = 0;
@@ -72,6 +73,7 @@ inline bool test_member(mpz_srcptr m, uint32_t min_divisor, uint32_t max_divisor
       if (p >= f && mpz_divisible_ui_p(q, p)) pass = false;
     }
   }
+  if (pass && fermat_tests != nullptr) ++*fermat_tests;
   pass = pass && gmp_is_psp2(q);
   if (pass) {
     result.f = f;

@@ -1,0 +1,313 @@
+// The deep sieve's costs and yield, at starts of 200 to 2000 digits:
+// - residues/<kernel>: the residue kernels per prime beside GMP's mpz_fdiv_ui on the
+//   same number and primes (vs_gmp: CPU time over GMP's);
+// - fermat: mp_is_psp2 on odd numbers of the cofactors' size beside mpz_powm (t_F);
+// - batch/<depth>: the batch sieve of 100 windows per window and per prime (vs_gmp:
+//   per prime over mpz_fdiv_ui's residue alone); batch_stored: a later batch whose
+//   residues come from the store;
+// - survival: the share of real hits (the table sieve's, by the GMP reference
+//   search) left at several depths beside the Mertens estimate;
+// - auto: what the planner picks for batches of 100, 1000 and 10000 windows from
+//   the figures measured here (t_F, the cost per prime, the Fermat tests per window
+//   at table depth), and the predicted speed-up per window.
+// The processor is named in the context lines: the figures differ between processors.
+#include <benchmark/benchmark.h>
+#include <primesieve.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/peer_operands.h"
+#include "numth/mp_numth.h"
+#include "numth/prime_residues.h"
+#include "search/deep_batch_sieve.h"
+#include "search/deep_sieve_limit.h"
+#include "search/deep_sieve_planner.h"
+#include "search/deep_sieve_timing.h"
+#include "search/search_limits.h"
+#include "tests/support/gmp_reference_search.h"
+
+namespace {
+
+constexpr int DIGIT_SIZES[] = {200, 500, 1000, 2000};
+constexpr uint64_t FIRST_DEEP_PRIME = 29005559;
+constexpr size_t PRIMES_PER_CALL = 1 << 16;
+
+// The processor's model name, for the context lines.
+std::string processor_name() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);)
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown";
+}
+
+// A random start of `digits` decimal digits and 2^16 primes from just above the table.
+struct ResidueWork {
+  explicit ResidueWork(int digits) {
+    Operands operands(static_cast<unsigned long>(digits));
+    operands.exact_bits(gmp, static_cast<unsigned long>(digits) * 3322 / 1000 + 1);
+    from_mpz(gmp, ours);
+    primesieve::generate_n_primes(PRIMES_PER_CALL, FIRST_DEEP_PRIME, &primes);
+    residues.resize(primes.size());
+  }
+  Mpz gmp;
+  mp_number ours;
+  std::vector<uint64_t> primes;
+  std::vector<uint64_t> residues;
+};
+
+void residues(benchmark::State& st, ResidueKernel kernel) {
+  ResidueWork work(static_cast<int>(st.range(0)));
+  const PreparedNumber prepared(work.ours);
+  const double start = cpu_seconds();
+  run_with_gmp_ratio(
+      st,
+      [&] {
+        prime_residues(prepared, work.primes.data(), work.primes.size(), work.residues.data(), kernel);
+        benchmark::DoNotOptimize(work.residues.data());
+      },
+      [&] {
+        for (size_t i = 0; i < work.primes.size(); ++i) work.residues[i] = mpz_fdiv_ui(work.gmp, work.primes[i]);
+        benchmark::DoNotOptimize(work.residues.data());
+      });
+  // The CPU time of both loops over the primes of both: ours is vs_gmp / (1 + vs_gmp) of it.
+  const double vs_gmp = st.counters["vs_gmp"];
+  const double primes = static_cast<double>(work.primes.size()) * static_cast<double>(st.iterations());
+  st.counters["ns_per_prime"] = (cpu_seconds() - start) * vs_gmp / (1 + vs_gmp) / primes * 1e9;
+}
+
+
+// A start of `digits` decimal digits: a 1 and digits - 2 random digits, then 0.
+std::string start_of(int digits) {
+  std::mt19937_64 random(static_cast<uint64_t>(digits));
+  std::string s = "1";
+  for (int i = 2; i < digits; ++i) s += static_cast<char>('0' + random() % 10);
+  return s + "0";
+}
+
+// Bits of a cofactor of a start of `digits` digits (member / f with f about 100).
+unsigned long cofactor_bits(int digits) { return static_cast<unsigned long>(digits) * 3322 / 1000 - 7; }
+
+// Seconds of one mp_is_psp2 at the cofactors' size, and the vs_gmp of mpz_powm.
+void fermat(benchmark::State& st) {
+  const int digits = static_cast<int>(st.range(0));
+  Operands operands(static_cast<unsigned long>(digits));
+  std::vector<Mpz> gmp(5);
+  std::vector<mp_number> ours(5);
+  for (size_t i = 0; i < gmp.size(); ++i) {
+    operands.exact_bits(gmp[i], cofactor_bits(digits));
+    mpz_setbit(gmp[i], 0);
+    from_mpz(gmp[i], ours[i]);
+  }
+  Mpz e, r, two;
+  mpz_set_ui(two, 2);
+  const double start = cpu_seconds();
+  run_with_gmp_ratio(
+      st, [&] { for (const mp_number& q : ours) benchmark::DoNotOptimize(mp_is_psp2(q)); },
+      [&] {
+        for (Mpz& q : gmp) {
+          mpz_sub_ui(e, q, 1);
+          mpz_powm(r, two, e, q);
+        }
+      });
+  const double vs_gmp = st.counters["vs_gmp"];
+  st.counters["ms_per_test"] =
+      (cpu_seconds() - start) * vs_gmp / (1 + vs_gmp) / static_cast<double>(st.iterations() * ours.size()) * 1e3;
+}
+
+// Hit lists of `windows` windows with 200 random hits each (about the table
+// sieve's count), for timing.
+std::vector<std::vector<int32_t>> random_hits(int64_t windows) {
+  std::mt19937 random(7);
+  std::vector<std::vector<int32_t>> hits(static_cast<size_t>(windows));
+  for (auto& w : hits) {
+    for (int i = 0; i < 200; ++i) w.push_back(static_cast<int32_t>(random() % 100000) * 10 + 1);
+    std::sort(w.begin(), w.end());
+    w.erase(std::unique(w.begin(), w.end()), w.end());
+  }
+  return hits;
+}
+
+// CPU seconds of one thread sieving a batch of `windows` random-hit windows of the
+// run from `start` to `depth`; primes counts the deep primes sieved. With a store
+// (residues up to `stored_depth`), the second of two batches, whose residues come
+// from the store.
+double batch_seconds(const mp_number& origin, int64_t windows, uint64_t depth, uint64_t& primes,
+                     uint64_t stored_depth = 0) {
+  DeepBatchSieve sieve(origin, deep_sieve_limit(origin, 10000), stored_depth);
+  double seconds = 0;
+  for (int64_t first : {int64_t{0}, windows}) {
+    if (first > 0 && stored_depth == 0) break;
+    sieve.start_batch(first, random_hits(windows), depth);
+    DeepSieveScratch scratch;
+    const double start = cpu_seconds();
+    sieve.sieve_slices(scratch, [] { return true; });
+    seconds = cpu_seconds() - start;
+    primes = sieve.primes_sieved();
+    benchmark::DoNotOptimize(sieve.take_survivors());
+  }
+  return seconds;
+}
+
+// GMP's mpz_fdiv_ui per deep prime of `origin`, in seconds.
+double gmp_residue_seconds(mpz_srcptr origin) {
+  std::vector<uint64_t> primes;
+  primesieve::generate_n_primes(PRIMES_PER_CALL, FIRST_DEEP_PRIME, &primes);
+  uint64_t sum = 0;
+  const double start = cpu_seconds();
+  for (uint64_t p : primes) sum += mpz_fdiv_ui(origin, p);
+  benchmark::DoNotOptimize(sum);
+  return (cpu_seconds() - start) / static_cast<double>(primes.size());
+}
+
+constexpr int64_t BATCH_WINDOWS = 100;
+
+void batch(benchmark::State& st, uint64_t depth, bool stored) {
+  const std::string start = start_of(static_cast<int>(st.range(0)));
+  const mp_number origin(start.c_str());
+  const Mpz gmp(start.c_str());
+  double seconds = 0;
+  uint64_t primes = 0;
+  for (auto _ : st) seconds += batch_seconds(origin, BATCH_WINDOWS, depth, primes, stored ? depth : 0);
+  const double per_batch = seconds / static_cast<double>(st.iterations());
+  st.counters["ms_per_window"] = per_batch / BATCH_WINDOWS * 1e3;
+  st.counters["ns_per_prime"] = per_batch / static_cast<double>(primes) * 1e9;
+  st.counters["vs_gmp"] = per_batch / static_cast<double>(primes) / gmp_residue_seconds(gmp);
+}
+
+// The run's first windows by the GMP reference search: their hits, and the Fermat
+// tests the search's member test makes of them (divisors 3 to 10000). The search
+// tests a hit's cofactors only once each of its four members has its small prime
+// in range and a cofactor free of small factors, then in order until one fails.
+struct TableWindows {
+  std::vector<std::vector<int32_t>> hits;
+  int64_t fermat_tests = 0;
+};
+
+TableWindows table_windows(const std::string& start, int windows, bool count_tests) {
+  TableWindows t;
+  const std::vector<uint32_t>& primes = reference::sieving_primes();
+  Mpz origin(start.c_str()), m;
+  reference::WindowCounter counter(origin, primes);
+  for (int w = 0; w < windows; ++w) {
+    counter.next_window();
+    t.hits.emplace_back();
+    for (int32_t p = 1; p <= 999991; p += 10) {
+      if (!counter.hit(p)) continue;
+      t.hits.back().push_back(p);
+      if (!count_tests) continue;
+      bool screened = true, failed = false;
+      int64_t tests = 0;
+      for (int k = 0; k < 4 && screened; ++k) {
+        mpz_add_ui(m, counter.origin(), static_cast<unsigned long>(p + MEMBER_STEPS[k]));
+        reference::MemberResult member;
+        int64_t reached = 0;  // the member got as far as its Fermat test
+        const bool passed = reference::test_member(m, 3, 10000, primes, member, &reached);
+        screened = reached == 1;
+        if (screened && !failed) {  // the search's tests: in order, up to the first that fails
+          ++tests;
+          failed = !passed;
+        }
+      }
+      if (screened) t.fermat_tests += tests;
+    }
+  }
+  return t;
+}
+
+size_t count(const std::vector<std::vector<int32_t>>& lists) {
+  size_t n = 0;
+  for (const auto& l : lists) n += l.size();
+  return n;
+}
+
+// The share of the hits of 40 windows left at each depth, beside (ln T / ln P)^4.
+void survival(benchmark::State& st) {
+  const std::string start = start_of(static_cast<int>(st.range(0)));
+  const mp_number origin(start.c_str());
+  const TableWindows table = table_windows(start, 40, false);
+  for (auto _ : st) {
+    DeepBatchSieve sieve(origin, deep_sieve_limit(origin, 10000));
+    st.counters["hits"] = static_cast<double>(count(table.hits));
+    for (auto [name, depth] : {std::pair{"1e8", 100000000.0}, {"1e9", 1e9}, {"2^32", 4294967296.0}, {"1e10", 1e10}}) {
+      sieve.start_batch(0, table.hits, static_cast<uint64_t>(depth));
+      DeepSieveScratch scratch;
+      sieve.sieve_slices(scratch, [] { return true; });
+      st.counters[std::string("left_") + name] =
+          static_cast<double>(count(sieve.take_survivors())) / static_cast<double>(count(table.hits));
+      st.counters[std::string("mertens_") + name] = hit_survival(depth);
+    }
+  }
+}
+
+// What "auto" picks from the figures measured here, for batches of 100, 1000 and
+// 10000 windows: depth, hits left, predicted speed-up per window.
+void auto_depth(benchmark::State& st) {
+  const int digits = static_cast<int>(st.range(0));
+  const std::string start = start_of(digits);
+  const mp_number origin(start.c_str());
+  DeepSieveFigures figures;
+  for (auto _ : st) {
+    figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
+    const DeepSieveCosts costs = measure_deep_sieve_costs(origin);
+    figures.prime_seconds = costs.prime_seconds;
+    figures.stored_prime_seconds = costs.stored_prime_seconds;
+    figures.multiple_seconds = costs.multiple_seconds;
+    const int windows = digits >= 2000 ? 3 : 10;
+    const TableWindows table = table_windows(start, windows, true);
+    figures.fermat_tests_per_window = static_cast<double>(table.fermat_tests) / windows;
+    st.counters["hits_per_window"] = static_cast<double>(count(table.hits)) / windows;
+  }
+  st.counters["t_F_ms"] = figures.fermat_seconds * 1e3;
+  st.counters["prime_ns"] = figures.prime_seconds * 1e9;
+  st.counters["stored_prime_ns"] = figures.stored_prime_seconds * 1e9;
+  st.counters["multiple_ns"] = figures.multiple_seconds * 1e9;
+  st.counters["tests_per_window"] = figures.fermat_tests_per_window;
+  // With the store of a 1 GB budget ("B<windows>_...") and without ("..._nostore").
+  const uint64_t limit = deep_sieve_limit(origin, 10000);
+  const uint64_t stored = deep_store_depth(uint64_t{1} << 30, limit);
+  for (int64_t windows : {100, 1000, 10000}) {
+    for (bool store : {true, false}) {
+      const DepthPlan plan = plan_depth(figures, windows, limit, store ? stored : 0);
+      std::string b("B");  // appended, not prepended: GCC 12 warns falsely on "B" + string
+      b += std::to_string(windows) + (store ? "_" : "_nostore_");
+      st.counters[b + "depth"] = static_cast<double>(plan.depth);
+      st.counters[b + "left"] = plan.hit_survival;
+      st.counters[b + "speedup"] = plan.speedup();
+    }
+  }
+}
+
+void register_all() {
+  benchmark::AddCustomContext("processor", processor_name());
+  benchmark::AddCustomContext("vector_kernel", vector_residue_kernel_available() ? "AVX2/FMA" : "not available");
+  for (int digits : DIGIT_SIZES) {
+    add_benchmark("residues/fastest", "norvane", digits,
+                  [](benchmark::State& st) { residues(st, ResidueKernel::fastest); });
+    add_benchmark("residues/portable", "norvane", digits,
+                  [](benchmark::State& st) { residues(st, ResidueKernel::portable); });
+    add_benchmark("fermat", "norvane", digits, fermat);
+    for (uint64_t depth : {uint64_t{1000000000}, uint64_t{10000000000}}) {
+      for (bool stored : {false, true}) {
+        if (stored && depth >= STORED_PRIME_LIMIT) continue;
+        const std::string name = std::string(stored ? "batch_stored" : "batch") + "/depth_" + std::to_string(depth);
+        benchmark::RegisterBenchmark((name + "/norvane").c_str(),
+                                     [depth, stored](benchmark::State& st) { batch(st, depth, stored); })
+            ->Arg(digits)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
+      }
+    }
+  }
+  for (int digits : {200, 1000})
+    benchmark::RegisterBenchmark("survival/norvane", survival)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
+  for (int digits : {200, 1000, 2000})
+    benchmark::RegisterBenchmark("auto/norvane", auto_depth)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_benchmarks(argc, argv, register_all); }
