@@ -17,6 +17,7 @@ class ChunkPolicy {
     double max_seconds;
     int64_t first_windows;  // per worker, until a time per window is measured
     int64_t max_windows;    // per worker
+    double growth = 0;      // a unit at most this many times the last one (0: no bound)
   };
 
   explicit ChunkPolicy(const Bounds& bounds) : bounds_(bounds) {}
@@ -26,7 +27,8 @@ class ChunkPolicy {
   void record(int64_t windows, double seconds);
   // The windows of the next unit, `run_seconds` into the run, for `workers` that
   // share it (a cluster worker's chunk: 1; a batch of the thread engine: its threads).
-  int64_t next_windows(double run_seconds, int workers) const;
+  // The unit is handed out: the next one grows from it.
+  int64_t next_windows(double run_seconds, int workers);
   // The seconds the next unit is meant to take, `run_seconds` into the run.
   double unit_seconds(double run_seconds) const;
   // One worker's measured time of one window, 0 before the first record.
@@ -36,4 +38,5 @@ class ChunkPolicy {
   Bounds bounds_;
   double seconds_ = 0;
   int64_t windows_ = 0;
+  int64_t last_per_worker_ = 0;  // windows per worker of the last unit
 };

@@ -1,4 +1,4 @@
-// Depth and batch size of the deep sieve (see deep_sieve_planner.h).
+// Depth and memory of the deep sieve (see deep_sieve_planner.h).
 #include "search/deep_sieve_planner.h"
 
 #include <algorithm>
@@ -82,26 +82,4 @@ uint64_t deep_store_depth(uint64_t memory_budget, uint64_t limit) {
 uint64_t deep_sieve_bytes(int64_t windows, int threads) {
   return static_cast<uint64_t>(std::max<int64_t>(windows, 0)) * DEEP_BATCH_BYTES_PER_WINDOW +
          static_cast<uint64_t>(std::max(threads, 1)) * DEEP_SCRATCH_BYTES_PER_THREAD;
-}
-
-int64_t next_batch_windows(const BatchSituation& s, double window_seconds) {
-  const double wall_per_window = std::max(window_seconds, 1e-9) / std::max(s.threads, 1);
-  const double seconds = DEEP_BATCH_SHARE_OF_RUN * std::max(s.run_seconds, DEEP_FIRST_BATCH_SECONDS);
-  double windows = std::min(seconds / wall_per_window, static_cast<double>(DEEP_MAX_BATCH_WINDOWS));
-  if (s.previous_windows > 0)
-    windows = std::min(windows, static_cast<double>(s.previous_windows) * DEEP_BATCH_GROWTH);
-  const uint64_t budget = static_cast<uint64_t>((1 - DEEP_STORE_SHARE) * static_cast<double>(s.memory_budget));
-  const uint64_t fixed = deep_sieve_bytes(0, s.threads);
-  const double memory_windows = budget > fixed ? static_cast<double>((budget - fixed) / DEEP_BATCH_BYTES_PER_WINDOW) : 1;
-  windows = std::min({windows, memory_windows, static_cast<double>(s.windows_left)});
-  return std::max<int64_t>(static_cast<int64_t>(windows), 1);
-}
-
-BatchPlan plan_batch(const DeepSieveFigures& figures, const BatchSituation& situation, uint64_t limit) {
-  BatchPlan plan;
-  const uint64_t stored = deep_store_depth(situation.memory_budget, limit);
-  const DepthPlan previous = plan_depth(figures, std::max<int64_t>(situation.previous_windows, 1), limit, stored);
-  plan.windows = next_batch_windows(situation, previous.window_seconds);
-  plan.depth = plan_depth(figures, plan.windows, limit, stored);
-  return plan;
 }

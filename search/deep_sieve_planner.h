@@ -1,5 +1,6 @@
-// The choice of the deep sieve's depth and batch size ("auto"), from figures the run
-// measures: pure functions, without a clock.
+// The choice of the deep sieve's depth ("auto"), from figures the run measures, and
+// its memory: pure functions, without a clock. Batch sizes follow the engine's chunk
+// policy.
 //
 // Depth: a window at depth P costs, on one thread,
 //   C(P) = other + t_F F0 S(P) + (c_s N(min(P, D)) + c_p (N(P) - N(D))+) / B + c_m M(P),
@@ -52,29 +53,5 @@ DepthPlan plan_depth(const DeepSieveFigures& figures, int64_t batch_windows, uin
 // budget at STORED_BYTES_PER_PRIME a prime, below 2^32 and at most `limit`.
 uint64_t deep_store_depth(uint64_t memory_budget, uint64_t limit);
 
-// What the batch size depends on besides the figures.
-struct BatchSituation {
-  double run_seconds = 0;           // wall time of the run so far
-  int64_t previous_windows = 0;     // windows of the run's last batch (0: none yet)
-  int64_t windows_left = INT64_MAX; // windows the run may still search
-  uint64_t memory_budget = 0;       // bytes the deep sieve may hold (store, batch bitmap, lists, scratch)
-  int threads = 1;                  // threads that share the batch's work
-};
-
 // Bytes a batch of `windows` windows and `threads` threads' scratch take at most.
 uint64_t deep_sieve_bytes(int64_t windows, int threads);
-
-// Windows of the next batch: the predicted batch time (window_seconds of the plan
-// over the threads) at most DEEP_BATCH_SHARE_OF_RUN of the run's time so far (at
-// least DEEP_FIRST_BATCH_SECONDS), at most DEEP_BATCH_GROWTH times the last batch,
-// within the memory budget less the store's share and the windows left; at least
-// one window.
-int64_t next_batch_windows(const BatchSituation& situation, double window_seconds);
-
-// The next batch and its depth together: the size from the plan at the last
-// batch's size, then the depth for that size (with deep_store_depth stored).
-struct BatchPlan {
-  int64_t windows = 1;
-  DepthPlan depth;
-};
-BatchPlan plan_batch(const DeepSieveFigures& figures, const BatchSituation& situation, uint64_t limit);

@@ -21,6 +21,7 @@ uint32_t MemberTest::table_factor_in_range(uint32_t small_prime) const {
 MemberTest::Outcome MemberTest::test(const Hit& hit, const std::function<bool()>& keep_going,
                                      FoundQuadruplet& found, SearchCounts& counts) {
   ++counts.hits;
+  if (hit.dropped) return Outcome::failed;
   ++counts.hits_left;
   uint32_t f[4] = {};
   if (counts_exact_) {

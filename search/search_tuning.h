@@ -81,11 +81,28 @@ constexpr uint64_t DEEP_SCRATCH_BYTES_PER_THREAD = DEEP_SLICE_MAX_WIDTH / 17 * 2
 // three quarters of a prime's cost at 200 digits and nine tenths at 1000 digits);
 // the rest is for the batches.
 constexpr double DEEP_STORE_SHARE = 0.5;
-// Batches grow with the run: a batch takes at most this share of the run's time so
-// far (at least of DEEP_FIRST_BATCH_SECONDS), so that a short run's first batches
-// are short and its first finds come soon, and at most DEEP_BATCH_GROWTH times the
-// windows of the last one.
+// Automatic depth: the figures are measured (a few tenths of a second) once the run
+// has gone on this long and timed this many windows at table depth, so that a run of
+// a second, such as the default search, never pays for them.
+constexpr double DEEP_START_SECONDS = 1;
+constexpr int64_t DEEP_MIN_TABLE_WINDOWS = 4;
+// Deep-sieved batches: the cost of a deep prime is paid once per batch, so batches
+// grow with the run: a batch takes this share of the run's time so far, at most
+// DEEP_MAX_BATCH_SECONDS (a day-long run's batches take an hour or two) and
+// DEEP_BATCH_GROWTH times the last one, at least DEEP_LONG_BATCH_SECONDS (a 1000-digit
+// run of 400 windows on two threads is then one or two batches), within the memory
+// budget. But where finds are frequent (a few hundred digits and less), a batch holds
+// at most DEEP_FINDS_PER_BATCH finds expected, or the windows of a batch at table
+// depth: a run that ends at a find inside a batch has counted and sieved the rest of
+// it for nothing. A stop loses at most the sieving of one batch; windows are tested
+// in ascending order, so the checkpoint follows them.
 constexpr double DEEP_BATCH_SHARE_OF_RUN = 0.25;
-constexpr double DEEP_FIRST_BATCH_SECONDS = 20;
+constexpr double DEEP_MIN_BATCH_SECONDS = 0.01;
+constexpr double DEEP_LONG_BATCH_SECONDS = 60;
+constexpr double DEEP_FINDS_PER_BATCH = 0.1;
+// A depth given on the command line is not weighed against the batch: its batches
+// hold windows enough that their sieving takes at most this share of their work.
+constexpr double DEEP_FIXED_SIEVE_SHARE = 0.5;
+constexpr double DEEP_MAX_BATCH_SECONDS = 4 * 3600;
 constexpr double DEEP_BATCH_GROWTH = 2;
 constexpr int64_t DEEP_MAX_BATCH_WINDOWS = 1 << 17;

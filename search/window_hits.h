@@ -13,6 +13,9 @@ struct Hit {
   // Where the window's counts are exact: the table prime dividing each member when
   // that is at most 32767, else 0. Unused otherwise.
   std::array<uint16_t, 4> small_primes{};
+  // A member has a prime factor beyond the table, up to the deep sieve's depth: the
+  // hit counts as a hit, but is not member-tested.
+  bool dropped = false;
 };
 
 struct WindowHits {
@@ -21,4 +24,5 @@ struct WindowHits {
   // counters are exact and were counted with tags.
   bool counts_exact = false;
   std::vector<Hit> hits;   // ascending
+  double count_seconds = 0;  // the thread time its counting took
 };

@@ -88,31 +88,6 @@ TEST(DeepSievePlanner, StaysWithinTheLimitOrAtTheTable) {
   EXPECT_EQ(plan_depth(no_tests, 1000, UINT64_MAX).depth, 0u);
 }
 
-TEST(DeepSievePlanner, BatchesFollowTheRunTheMemoryAndTheWindowsLeft) {
-  const double window_seconds = 2.0;  // one thread
-  BatchSituation s;
-  s.memory_budget = uint64_t{1} << 30;
-  s.threads = 2;
-  // The first batch: a share of DEEP_FIRST_BATCH_SECONDS of the threads' time.
-  EXPECT_EQ(next_batch_windows(s, window_seconds),
-            static_cast<int64_t>(DEEP_BATCH_SHARE_OF_RUN * DEEP_FIRST_BATCH_SECONDS * 2 / window_seconds));
-  s.run_seconds = 36000;
-  s.previous_windows = 100;
-  EXPECT_EQ(next_batch_windows(s, window_seconds), static_cast<int64_t>(100 * DEEP_BATCH_GROWTH));
-  s.previous_windows = 100000;
-  const int64_t by_time = static_cast<int64_t>(DEEP_BATCH_SHARE_OF_RUN * 36000 * 2 / window_seconds);
-  EXPECT_EQ(next_batch_windows(s, window_seconds), by_time);
-  // The batches' share of the budget holds 1000 windows.
-  s.memory_budget = static_cast<uint64_t>(static_cast<double>(deep_sieve_bytes(1000, 2)) / (1 - DEEP_STORE_SHARE)) + 1;
-  EXPECT_EQ(next_batch_windows(s, window_seconds), 1000);
-  s.windows_left = 7;
-  EXPECT_EQ(next_batch_windows(s, window_seconds), 7);
-  s.memory_budget = 0;  // below the scratch: still one window
-  EXPECT_EQ(next_batch_windows(s, window_seconds), 1);
-}
-
-// Stored residues make the primes below the store's depth cheaper: the plan goes
-// at least as deep, and the store keeps to its share of the budget.
 TEST(DeepSievePlanner, StoredResiduesAllowDeeperSieving) {
   DeepSieveFigures f = figures_1000();
   f.stored_prime_seconds = f.prime_seconds;
@@ -131,18 +106,6 @@ TEST(DeepSievePlanner, StoredResiduesAllowDeeperSieving) {
   EXPECT_EQ(deep_store_depth(uint64_t{1} << 30, 50000000), 50000000u);
   EXPECT_EQ(deep_store_depth(uint64_t{1} << 30, 0), 0u);
   EXPECT_LT(deep_store_depth(100, UINT64_MAX), uint64_t{LARGEST_TABLE_PRIME} + 1000);  // room for 10 primes
-}
-
-TEST(DeepSievePlanner, PlanBatchSizesFromTheLastBatchThenPicksItsDepth) {
-  BatchSituation s;
-  s.memory_budget = uint64_t{1} << 30;
-  s.threads = 2;
-  s.run_seconds = 3600;
-  s.previous_windows = 500;
-  const BatchPlan plan = plan_batch(figures_1000(), s, UINT64_MAX);
-  const uint64_t store = deep_store_depth(s.memory_budget, UINT64_MAX);
-  EXPECT_EQ(plan.windows, next_batch_windows(s, plan_depth(figures_1000(), 500, UINT64_MAX, store).window_seconds));
-  EXPECT_EQ(plan.depth.depth, plan_depth(figures_1000(), plan.windows, UINT64_MAX, store).depth);
 }
 
 }  // namespace
