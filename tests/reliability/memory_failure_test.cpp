@@ -113,7 +113,7 @@ TEST(MemoryFailure, AllocationFailuresOnWorkerThreadsEndTheRunOnce) {
       SCOPED_TRACE(std::to_string(threads) + " threads, failing after " + std::to_string(k) + " allocations");
       const Outcome failed = run(s, k, threads);
       EXPECT_FALSE(failed.running);
-      EXPECT_EQ(thread_count(), threads_before);
+      EXPECT_EQ(settled_thread_count(threads_before), threads_before);
       if (failed.errors.empty()) {
         EXPECT_EQ(failed.lines, clean.lines);
         break;

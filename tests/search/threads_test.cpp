@@ -133,7 +133,7 @@ TEST(ThreadedRun, ErrorInAWorkerEndsTheRunOnce) {
       ASSERT_LE(failed.lines.size(), single.lines.size());
       EXPECT_TRUE(std::equal(failed.lines.begin(), failed.lines.end(), single.lines.begin()));
       EXPECT_LE(failed.windows, failing_window);
-      EXPECT_EQ(thread_count(), threads_before);
+      EXPECT_EQ(settled_thread_count(threads_before), threads_before);
     }
   }
 }
