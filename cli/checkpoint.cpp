@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/checkpoint_seam.h"
+#include "cli/console_seams.h"
 #include "cli/results_file.h"
 
 namespace {
@@ -42,7 +42,9 @@ json to_json(const Checkpoint& c) {
         {"count", a.count},
         {"max_windows", a.max_windows},
         {"format", a.format == OutputFormat::jsonl ? "jsonl" : "text"},
-        {"output", a.output}}},
+        {"output", a.output},
+        {"sieve_depth", sieve_depth_text(a.sieve)},
+        {"sieve_memory", a.sieve.memory_bytes}}},
       {"next_window", t.windows},
       {"finds", c.finds},
       {"seconds", t.seconds},
@@ -70,6 +72,11 @@ Checkpoint from_json(const json& p) {
   if (format != "text" && format != "jsonl") throw std::invalid_argument("format");
   a.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
   a.output = args.at("output").get<std::string>();
+  // Checkpoints of runs before the deep sieve lack its settings: such a run goes on
+  // with the defaults.
+  a.sieve.memory_bytes = args.value("sieve_memory", DEFAULT_SIEVE_MEMORY);
+  if (!read_sieve_depth(args.value("sieve_depth", std::string("auto")), a.sieve) || a.sieve.memory_bytes == 0)
+    throw std::invalid_argument("sieve");
   RunTotals& t = c.totals;
   t.windows = p.at("next_window").get<int64_t>();
   c.finds = p.at("finds").get<std::vector<std::string>>();

@@ -13,13 +13,14 @@
 
 namespace {
 
-// Entries per block of the offset computation: blocks of about the same cost
-// whatever the length of the origin, so that polls come at a steady pace; for long
-// origins at least as many entries as the origin has digits, enough for
-// mp_mod_ints to share its remainder trees among them.
+// Entries per block of the offset computation, so that polls come at a steady pace
+// (search_tuning.h): blocks of about the same cost whatever the length of a short
+// origin; for a long one as many entries as it has digits, so that mp_mod_ints
+// shares the root of its remainder tree among them; never more than the bound.
 int32_t offset_block_entries(const mp_int& origin) {
-  const int32_t by_length = TABLE_BLOCK_DIGIT_WORK / std::max(origin.used, 1);
-  return std::max(std::clamp(by_length, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES), origin.used);
+  const int32_t entries =
+      origin.used >= mp_residue_tree_cutoff ? origin.used : TABLE_BLOCK_DIGIT_WORK / std::max(origin.used, 1);
+  return std::clamp(entries, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES);
 }
 
 }  // namespace

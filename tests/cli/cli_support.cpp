@@ -1,6 +1,6 @@
+// Running the programs as child processes and reading back what they wrote.
 #include "tests/cli/cli_support.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,18 +59,22 @@ bool sets_seams(const std::vector<std::string>& environment) {
 }
 
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during, int terminal,
-                const std::vector<std::string>& environment) {
+                const std::vector<std::string>& environment, const std::string& input) {
   return run_program(sets_seams(environment) ? NORVANE_CLI_SEAMED_PATH : NORVANE_CLI_PATH, args, during, terminal,
-                     environment);
+                     environment, false, input);
 }
 
 Outcome run_program(const std::string& program_path, const std::vector<std::string>& args,
                     const std::function<void(pid_t)>& during, int terminal,
-                    const std::vector<std::string>& environment, bool own_group) {
+                    const std::vector<std::string>& environment, bool own_group, const std::string& input) {
   char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
   char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
+  char in_path[] = "/tmp/norvane-cli-in-XXXXXX";
   const int out_fd = mkstemp(out_path);
   const int err_fd = mkstemp(err_path);
+  const int in_fd = mkstemp(in_path);
+  write_file(in_path, input);
+  unlink(in_path);  // open on in_fd until the child has it
   std::vector<char*> argv;
   std::string program = program_path;
   argv.push_back(program.data());
@@ -82,8 +86,7 @@ Outcome run_program(const std::string& program_path, const std::vector<std::stri
     if (own_group) setpgid(0, 0);
     dup2(out_fd, STDOUT_FILENO);
     dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, STDIN_FILENO);
+    dup2(in_fd, STDIN_FILENO);
     for (const std::string& setting : environment) {
       const size_t eq = setting.find('=');
       setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
@@ -93,6 +96,7 @@ Outcome run_program(const std::string& program_path, const std::vector<std::stri
   }
   close(out_fd);
   close(err_fd);
+  close(in_fd);
   if (during) during(pid);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);

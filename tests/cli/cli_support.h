@@ -15,20 +15,21 @@ struct Outcome {
   int signal = 0;   // the signal that ended it
 };
 
-// Starts norvane-cli with stdout and stderr going to files; `during` runs while
-// the program does (with its process id), then the program is waited for. With a
-// terminal given, stderr goes there instead; `environment` holds NAME=VALUE
-// settings for the program. Settings of the test seams (NORVANE_TEST_..., see
-// tests/support/program_seams.cpp) run the program's test variant instead.
+// Starts norvane-cli with stdout and stderr going to files and `input` on stdin;
+// `during` runs while the program does (with its process id), then the program is
+// waited for. With a terminal given, stderr goes there instead; `environment` holds
+// NAME=VALUE settings for the program. Settings of the test seams (NORVANE_TEST_...,
+// see tests/support/program_seams.cpp) run the program's test variant instead.
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during = {},
-                int terminal = -1, const std::vector<std::string>& environment = {});
+                int terminal = -1, const std::vector<std::string>& environment = {}, const std::string& input = "");
 // Whether an environment sets any of the test seams.
 bool sets_seams(const std::vector<std::string>& environment);
 // The same for any program; with own_group, the program leads a process group of
 // its own (so that kill(-pid, ..) reaches everything it starts).
 Outcome run_program(const std::string& program, const std::vector<std::string>& args,
                     const std::function<void(pid_t)>& during = {}, int terminal = -1,
-                    const std::vector<std::string>& environment = {}, bool own_group = false);
+                    const std::vector<std::string>& environment = {}, bool own_group = false,
+                    const std::string& input = "");
 
 // Kills pid and every process below it with SIGKILL (MPI ranks lead process groups
 // of their own, so a group kill misses them), then waits until none runs any more.

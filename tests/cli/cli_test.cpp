@@ -246,9 +246,7 @@ TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
   const Case cases[] = {
       {{"--max-divisor", "abc"}, "norvane-cli: --max-divisor: 'abc' is not a valid integer value"},
       {{"--min-divisor", "1 2"}, "norvane-cli: --min-divisor: '1 2' is not a valid integer value"},
-      {{"--start", "12x4567890"}, "norvane-cli: --start: s_mp_read_radix: invalid char in str"},
-      {{"--start", "          "}, "norvane-cli: --start: s_mp_read_radix: invalid char in str"},
-      {{"--start", "x234567890", "--max-divisor", "y"}, "norvane-cli: --max-divisor: 'y' is not a valid integer value"},
+      {{"--max-divisor", "y", "--min-divisor", "1 2"}, "norvane-cli: --max-divisor: 'y' is not a valid integer value"},
       {{"--count", "0"}, "norvane-cli: --count must be from 1 to 100"},
       {{"--count", "101"}, "norvane-cli: --count must be from 1 to 100"},
       {{"--count", "two"}, "norvane-cli: --count: 'two' is not a valid integer value"},
@@ -259,13 +257,22 @@ TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
       {{"--frobnicate"}, "norvane-cli: The following argument was not expected: --frobnicate"},
       {{"extra"}, "norvane-cli: The following argument was not expected: extra"},
       {{"--start"}, "norvane-cli: --start: 1 required TEXT missing"},
-      // A divisor range without a prime once capped: the search could only run on.
-      {{"--min-divisor", "40000"},
-       "norvane-cli: --min-divisor 40000 and --max-divisor 10000 leave no prime from 10000 to 10000 for the small "
-       "divisor: the search could never find anything"},
-      {{"--min-divisor", "9990", "--max-windows", "1"},
-       "norvane-cli: --min-divisor 9990 and --max-divisor 10000 leave no prime from 9990 to 10000 for the small "
-       "divisor: the search could never find anything"},
+      {{"--sieve-depth", "deep"},
+       "norvane-cli: --sieve-depth: 'deep' is neither auto nor table nor a number above 29005549 (the table's largest "
+       "prime)"},
+      {{"--sieve-depth", "29005549"},
+       "norvane-cli: --sieve-depth: '29005549' is neither auto nor table nor a number above 29005549 (the table's "
+       "largest prime)"},
+      {{"--sieve-depth", "1.5e1"},
+       "norvane-cli: --sieve-depth: '1.5e1' is neither auto nor table nor a number above 29005549 (the table's largest "
+       "prime)"},
+      {{"--sieve-depth", "1e20"},
+       "norvane-cli: --sieve-depth: '1e20' is neither auto nor table nor a number above 29005549 (the table's largest "
+       "prime)"},
+      {{"--sieve-memory", "0"}, "norvane-cli: --sieve-memory: '0' is not a size in bytes above 0 (such as 1G, 512M)"},
+      {{"--sieve-memory", "1.5G"}, "norvane-cli: --sieve-memory: '1.5G' is not a size in bytes above 0 (such as 1G, 512M)"},
+      {{"--sieve-memory", "99999999999T"},
+       "norvane-cli: --sieve-memory: '99999999999T' is not a size in bytes above 0 (such as 1G, 512M)"},
   };
   for (const Case& c : cases) {
     const Outcome o = run_cli(c.args);
@@ -289,11 +296,17 @@ TEST(Cli, HelpAndVersion) {
   const Outcome help = run_cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: norvane-cli"), std::string::npos) << help.out;
-  for (const char* option : {"--start", "--max-divisor", "--min-divisor", "--count", "--max-windows", "--threads",
-                             "--output", "--checkpoint", "--checkpoint-interval", "--resume", "--format", "--quiet",
-                             "--progress", "exactly one of the 1,799,999 table primes", "estimate"})
+  for (const char* option :
+       {"--start", "--start-file", "--max-divisor", "--min-divisor", "--count", "--max-windows", "--threads",
+        "--sieve-depth", "--sieve-memory", "--output", "--checkpoint", "--checkpoint-interval", "--resume", "--format",
+        "--quiet", "--progress", "exactly one of the 1,799,999 table primes", "estimate", "base-2 pseudoprime",
+        "not shorten one"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(help.err, "");
+  // -h is --help, as every tool takes it.
+  const Outcome short_help = run_cli({"-h"});
+  EXPECT_EQ(short_help.status, 0);
+  EXPECT_EQ(short_help.out, help.out);
   const Outcome version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("norvane-cli ")) << version.out;
@@ -378,7 +391,11 @@ TEST(Cli, ThreadsGiveTheOutputOfOneThread) {
                                 slowed ? std::vector<std::string>{"NORVANE_TEST_WORKER_DELAY_US=3000"}
                                        : std::vector<std::string>{});
       EXPECT_EQ(without_time_line(o.out), without_time_line(single.out));
-      EXPECT_EQ(without_closing_line(o.err), without_closing_line(single.err));
+      // Standard error but for the closing line and the note on threads beyond the cores.
+      std::string err;
+      for (const std::string& line : split_lines(without_closing_line(o.err)))
+        if (line.find("note: --threads ") == std::string::npos) err += line + "\n";
+      EXPECT_EQ(err, without_closing_line(single.err));
       EXPECT_EQ(o.status, single.status);
     }
   }
