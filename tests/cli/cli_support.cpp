@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -46,8 +48,9 @@ std::vector<pid_t> descendants(pid_t root) {
 }
 
 bool is_closing_line(const std::string& line) {
-  return line.starts_with("norvane-cli: ") && line.find(" windows, ") != std::string::npos &&
-         !line.starts_with("norvane-cli: note: ");
+  for (const std::string program : {"norvane-cli: ", "norvane-mpi: "})
+    if (line.starts_with(program)) return line.find(" windows, ") != std::string::npos && !line.starts_with(program + "note: ");
+  return false;
 }
 
 }  // namespace
@@ -155,6 +158,30 @@ std::string closing_line(const std::string& err) {
   for (const std::string& line : split_lines(err))
     if (is_closing_line(line)) return line;
   return "";
+}
+
+std::vector<std::string> finds_of(const std::string& out) {
+  std::vector<std::string> finds;
+  for (const std::string& line : split_lines(out)) {
+    const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+    if (object.is_object() && object.contains("n")) finds.push_back(object["n"].get<std::string>());
+  }
+  return finds;
+}
+
+std::string continuation(const std::string& err) {
+  const std::string line = closing_line(err);
+  const std::string marker = "; continue with --start ";
+  const size_t at = line.find(marker);
+  return at == std::string::npos ? "" : line.substr(at + marker.size());
+}
+
+std::string closing_totals(const Outcome& o) {
+  const std::vector<std::string> lines = split_lines(o.out);
+  nlohmann::json closing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
+  if (closing.is_object()) closing.erase("seconds");
+  const std::regex time(", [0-9.]+ (s|min|h|days);");
+  return closing.dump() + "\n" + std::regex_replace(closing_line(o.err), time, ";");
 }
 
 ScratchDirectory::ScratchDirectory() {

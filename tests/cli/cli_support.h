@@ -41,11 +41,19 @@ void write_file(const std::string& path, const std::string& text);
 
 // Output without its time line ("Zeit: ..."), which differs from run to run.
 std::string without_time_line(const std::string& out);
-// Standard error without the closing line ("norvane-cli: <how it ended>: ..."),
+// Standard error without the closing line ("norvane-cli: <how it ended>: ...", or
+// norvane-mpi's),
 // whose counts and times differ from run to run.
 std::string without_closing_line(const std::string& err);
 // The closing line of standard error, empty when there is none.
 std::string closing_line(const std::string& err);
+// The n of each find in the output of a run with --format jsonl.
+std::vector<std::string> finds_of(const std::string& out);
+// The start the closing line names to continue with, empty when there is none.
+std::string continuation(const std::string& err);
+// The totals of a run with --format jsonl, as they do not differ from run to run:
+// its closing JSON object without the seconds, and its closing line without the time.
+std::string closing_totals(const Outcome& o);
 
 // A fresh directory for one test, removed with everything in it at the end.
 class ScratchDirectory {

@@ -65,6 +65,49 @@ TEST(Mpi, EveryNumberOfRanksGivesTheOutputOfNorvaneCli) {
   }
 }
 
+// The closing totals count the windows finished in order: those of norvane-cli.
+TEST(Mpi, ClosingTotalsAreThoseOfNorvaneCli) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--count", "2"},
+      {"--start", "0999183000", "--count", "100", "--max-windows", "2"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[1]);
+    const std::vector<std::string> jsonl = joined(args, {"--format", "jsonl", "--threads", "1"});
+    std::string cli = closing_totals(run_cli(jsonl));
+    const std::string program = "norvane-cli: ";
+    cli.replace(cli.find(program), program.size(), "norvane-mpi: ");
+    for (int ranks : {1, 3}) {
+      SCOPED_TRACE(std::to_string(ranks) + " ranks");
+      EXPECT_EQ(closing_totals(run_mpi(ranks, jsonl)), cli);
+    }
+  }
+}
+
+// A stop right after the k-th find (SIGINT from rank 0's test variant), then the
+// printed continuation: the finds of one uninterrupted run, each once. The status
+// of rank 0 reaches the caller through mpirun.
+TEST(Mpi, StopRightAfterAFindThenContinueWritesEveryFindOnce) {
+  const std::vector<std::string> search = {"--format", "jsonl", "--threads", "1"};
+  const std::vector<std::string> all = finds_of(run_cli(joined(search, {"--count", "4"})).out);
+  ASSERT_EQ(all.size(), 4u);
+  for (int k : {1, 3}) {
+    SCOPED_TRACE("stopped after find " + std::to_string(k));
+    const Outcome stopped =
+        run_mpi(3, joined(search, {"--count", "4"}), {}, {"NORVANE_TEST_INTERRUPT_AFTER_FIND=" + std::to_string(k)});
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    std::vector<std::string> finds = finds_of(stopped.out);
+    EXPECT_EQ(finds.size(), size_t(k));
+    const std::string next = continuation(stopped.err);
+    ASSERT_FALSE(next.empty()) << stopped.err;
+    const Outcome rest = run_mpi(3, joined(search, {"--start", next, "--count", std::to_string(4 - k)}));
+    EXPECT_EQ(rest.status, 0) << rest.err;
+    const std::vector<std::string> more = finds_of(rest.out);
+    finds.insert(finds.end(), more.begin(), more.end());
+    EXPECT_EQ(finds, all);
+  }
+}
+
 // Workers that take random breaks report out of order; the output stays in order.
 TEST(Mpi, SlowedWorkersStillGiveOrderedOutput) {
   const std::vector<std::string> args = {"--start", "1000000000", "--count", "100"};
