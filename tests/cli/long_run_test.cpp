@@ -259,6 +259,34 @@ TEST(LongRun, StopSignalsWriteTheCheckpoint) {
   }
 }
 
+// A run whose start came from a file resumes from its checkpoint alone, or with the
+// same file given again; another start is refused, shown shortened.
+TEST(LongRun, RunWithAStartFileResumes) {
+  ScratchDirectory dir;
+  const std::string start_file = dir.path("start.txt");
+  write_file(start_file, SPREAD_SEARCH[1] + "\n");
+  const std::string other_file = dir.path("other.txt");
+  write_file(other_file, std::string(59, '1') + "20\n");
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const Outcome stopped = run_cli({"--start-file", start_file, "--count", "20", "-o", results, "--checkpoint", checkpoint},
+                                  [](pid_t pid) {
+                                    std::this_thread::sleep_for(600ms);
+                                    kill(pid, SIGINT);
+                                  },
+                                  -1, {SLOW_WINDOWS});
+  EXPECT_EQ(stopped.status, 130) << stopped.err;
+  const Outcome other = run_cli({"--resume", checkpoint, "--start-file", other_file});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("--start '1111111111\u20261111111120 (61 characters)' conflicts with the checkpoint '" +
+                           checkpoint + "', whose run has '1111111111\u20261111111110 (61 characters)'"),
+            std::string::npos)
+      << other.err;
+  const Outcome resumed = run_cli({"--resume", checkpoint, "--start-file", start_file});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(run_cli(SPREAD_SEARCH).out));
+}
+
 // One JSON object per quadruplet and one closing object; the finds are those of the
 // text output, member for member.
 TEST(LongRun, JsonLinesMatchTheTextOutput) {

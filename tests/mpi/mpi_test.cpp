@@ -108,6 +108,22 @@ TEST(Mpi, StopRightAfterAFindThenContinueWritesEveryFindOnce) {
   }
 }
 
+// The workers take the run's sieve settings: --sieve-depth auto gives the output of
+// the table-only run.
+TEST(Mpi, DeepSieveAutoGivesTheOutputOfTheTableRun) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--count", "2"},
+      {"--start", "0999183000", "--count", "100", "--max-windows", "2"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[1]);
+    const Outcome table = run_cli(joined(args, {"--sieve-depth", "table"}));
+    const Outcome deep = run_mpi(3, joined(args, {"--sieve-depth", "auto", "--threads", "1"}));
+    EXPECT_EQ(without_time_line(deep.out), without_time_line(table.out));
+    EXPECT_EQ(deep.status, table.status) << deep.err;
+  }
+}
+
 // Workers that take random breaks report out of order; the output stays in order.
 TEST(Mpi, SlowedWorkersStillGiveOrderedOutput) {
   const std::vector<std::string> args = {"--start", "1000000000", "--count", "100"};
