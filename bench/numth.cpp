@@ -1,4 +1,4 @@
-// mp_number theory: the prime generator, the small-factor search and the Fermat test.
+// Number theory: the prime generator, the small-factor search and the Fermat test.
 // Rows are named "<operation>/<peer>/<size>" like the other library benchmarks. Each
 // Norvane row of an operation that GMP can also do carries the counter "vs_gmp": the
 // CPU time of Norvane divided by that of GMP on the same number, measured right after

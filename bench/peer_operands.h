@@ -10,6 +10,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "mp/mp_base.h"
@@ -39,9 +40,23 @@ void add_benchmark(const std::string& operation, const char* peer, int64_t size,
 // minutes (products of 10^6 digits, Fermat tests of 10^5 bits) are registered too.
 inline bool long_rows_wanted() { return std::getenv("NORVANE_BENCH_LONG") != nullptr; }
 
+// The processor, as /proc/cpuinfo names it ("AMD EPYC, family 25"): ratios to GMP
+// differ between processors, so every benchmark output says which one it ran on.
+inline std::string processor_name() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line, model = "unknown processor", family;
+  while (std::getline(cpuinfo, line) && (model == "unknown processor" || family.empty())) {
+    const auto value = [&] { return line.substr(line.find(':') + 2); };
+    if (line.rfind("model name", 0) == 0) model = value();
+    if (line.rfind("cpu family", 0) == 0) family = value();
+  }
+  return family.empty() ? model : model + ", family " + family;
+}
+
 template <class Register>
 int run_benchmarks(int argc, char** argv, Register register_all) {
   benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("processor", processor_name());
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   register_all();
   benchmark::RunSpecifiedBenchmarks();

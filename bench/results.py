@@ -26,6 +26,14 @@ def load(paths):
     return times
 
 
+def processor(paths):
+    """The processor the benchmarks name in their context (the first file's)."""
+    for path in paths:
+        with open(path) as f:
+            return json.load(f)["context"].get("processor", "unknown processor")
+    return "unknown processor"
+
+
 def sizes(times, operation, peer="norvane"):
     return sorted(n for (o, p, n) in times if o == operation and p == peer)
 

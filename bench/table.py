@@ -11,7 +11,7 @@ the size, (t2 / t1) ^ (log 2 / log(n2 / n1)), between neighbouring sizes.
 import math
 import sys
 
-from results import PEERS, PEER_NAMES, format_time, load, sizes
+from results import PEERS, PEER_NAMES, format_time, load, processor, sizes
 
 TABLES = (
     ("mul", "`mp_mul`, two n-digit factors", "n (31-bit digits)"),
@@ -85,6 +85,7 @@ def growth_table(times):
 
 def main(paths):
     times = load(paths)
+    print(f"Measured on: {processor(paths)}\n")
     print(f"<!-- {', '.join(PEER_NAMES[p] for p in PEERS)}: CPU time of one call -->")
     for operation, title, size_label in TABLES:
         if sizes(times, operation):

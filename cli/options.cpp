@@ -1,4 +1,4 @@
-// The console's command line: its options (CLI11), their checks and the help text.
+// The console's command line: options, checks and help text (CLI11).
 #include "cli/options.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// The results file: appended and synced piece by piece, checked and cut back on resume.
 #include "cli/results_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The stop signals of a console run and the search they stop.
 #include "cli/stop_signals.h"
 
 #include <unistd.h>

@@ -1,7 +1,6 @@
 # norvane_module: the library of one folder of the repository.
 #
 #   norvane_module(<target> SOURCES <.cpp ...> PUBLIC_HEADERS <header ...>
-#                  [INTERNAL_HEADERS <header ...>]
 #                  [DEPENDS <target ...>] [PRIVATE_DEPENDS <target ...>])
 #
 # Called from the folder's CMakeLists.txt. The folder's own sources include any header of
@@ -9,9 +8,7 @@
 # headers listed as PUBLIC_HEADERS (again by their repository path, "mp/mp_base.h"), and
 # only when linking the target: they are reached through a directory of links in the build
 # tree, so an include of another folder's internal header, or of a folder not linked, fails
-# to compile. INTERNAL_HEADERS declares an internal interface, <target>_internal: those
-# headers (and the public ones) for the few folders that link it by name. The allowed
-# edges between folders are listed in scripts/layers.
+# to compile. The allowed edges between folders are listed in scripts/layers.
 # A fresh directory of links to the given headers of a folder, by repository path.
 function(norvane_header_links dir folder)
   file(REMOVE_RECURSE ${dir})
@@ -26,7 +23,7 @@ function(norvane_header_links dir folder)
 endfunction()
 
 function(norvane_module target)
-  cmake_parse_arguments(M "" "" "SOURCES;PUBLIC_HEADERS;INTERNAL_HEADERS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(M "" "" "SOURCES;PUBLIC_HEADERS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 
   # What the folder's own sources see: the whole folder.
@@ -42,14 +39,6 @@ function(norvane_module target)
   add_library(${target} STATIC ${M_SOURCES})
   target_include_directories(${target} PRIVATE ${private_dir} PUBLIC ${public_dir})
   target_link_libraries(${target} PUBLIC ${M_DEPENDS} PRIVATE ${M_PRIVATE_DEPENDS})
-
-  if(M_INTERNAL_HEADERS)
-    set(internal_dir ${CMAKE_BINARY_DIR}/include/internal/${target})
-    norvane_header_links(${internal_dir} ${folder} ${M_INTERNAL_HEADERS})
-    add_library(${target}_internal INTERFACE)
-    target_include_directories(${target}_internal INTERFACE ${internal_dir})
-    target_link_libraries(${target}_internal INTERFACE ${target})
-  endif()
 endfunction()
 
 # norvane_program: an executable of one folder, whose sources include the folder's

@@ -69,14 +69,14 @@ uint32_t reference_small_factor(mpz_srcptr a, uint32_t f0, uint32_t fmax) {
 // first byte for the whole run: the defaults, all out of reach, all low enough to
 // reach the fuzzer's operand sizes, and school-book pieces at every size.
 struct BeyondCutoffs {
-  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul, residue_tree;
+  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul, fermat_fixed, residue_tree;
 };
 const BeyondCutoffs CUTOFF_SETTINGS[] = {
     {mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff, mp_redc_mul_cutoff,
-     mp_residue_tree_cutoff},
-    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-    {0, 0, 20, 20, 1, 1},
-    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+     mp_fermat_fixed_cutoff, mp_residue_tree_cutoff},
+    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, 0, INT32_MAX},
+    {0, 0, 20, 20, 1, INT32_MAX, 1},
+    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
 };
 
 class CutoffScope {
@@ -87,10 +87,11 @@ class CutoffScope {
         ntt_mul_(mp_ntt_mul_cutoff, c.ntt_mul),
         ntt_sqr_(mp_ntt_sqr_cutoff, c.ntt_sqr),
         redc_mul_(mp_redc_mul_cutoff, c.redc_mul),
+        fermat_fixed_(mp_fermat_fixed_cutoff, c.fermat_fixed),
         residue_tree_(mp_residue_tree_cutoff, c.residue_tree) {}
 
  private:
-  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_, residue_tree_;
+  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_, fermat_fixed_, residue_tree_;
 };
 
 class Machine {

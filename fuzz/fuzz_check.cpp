@@ -1,3 +1,4 @@
+// What the fuzz targets share: the failure report and the check against GMP.
 #include "fuzz/fuzz_check.h"
 
 #include <cstdio>

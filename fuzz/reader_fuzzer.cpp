@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_check.h"
 #include "tests/support/guards.h"
 #include "fuzz/reference_reader.h"
+#include "mp/internal/radix_dc.h"
 #include "mp/mp_base.h"
 
 namespace {

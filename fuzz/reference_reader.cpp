@@ -1,3 +1,4 @@
+// An independent model of the number reader, for the reader fuzzer.
 #include "fuzz/reference_reader.h"
 
 namespace {

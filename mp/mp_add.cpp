@@ -1,7 +1,7 @@
 // Addition, subtraction and arithmetic with one digit.
 #include "mp/internal/digits.h"
+#include "mp/internal/temporaries.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 namespace {
 

@@ -128,11 +128,6 @@ void mp_radix_astr(const mp_int& a, uint16_t radix, std::string& s);
 void mp_decimal(const mp_int& a, std::string& s);
 void s_mp_reverse(char* buffer, int32_t n);
 
-// ---- Divide-and-conquer radix output (mp_radix_dc.cpp) ----
-// The long-number method of s_mp_radix_astr: writes non-zero a into s, which it
-// sizes to `size` characters first and cuts to the text at the end.
-void s_mp_radix_astr_dc(const mp_int& a, uint16_t radix, bool plus, std::string& s, int32_t size);
-
 // ---- Montgomery arithmetic (mp_montgomery.cpp) ----
 void mp_montgomery_setup(const mp_int& n, mp_digit& rho);
 void mp_montgomery_calcnorm(mp_int& a, const mp_int& b);

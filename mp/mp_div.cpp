@@ -5,27 +5,10 @@
 #include <algorithm>
 
 #include "mp/internal/division.h"
+#include "mp/internal/temporaries.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 namespace {
-
-// Digits that the words w[0 .. n) fill once leading zero words are dropped.
-int32_t digits_of_words(const mp_word* w, int32_t n) {
-  n = mpw_normalized(w, n);
-  if (n == 0) return 0;
-  const int64_t bits = int64_t{WORD_BITS} * (n - 1) + (WORD_BITS - __builtin_clzll(w[n - 1]));
-  return static_cast<int32_t>((bits + DIGIT_BIT - 1) / DIGIT_BIT);
-}
-
-// z := the words w[0 .. n), which fill `digits` digits, with the given sign when not
-// zero. z's array holds the digits already.
-void store_words(mp_int& z, const mp_word* w, int32_t n, int32_t digits, uint16_t sign) {
-  mpw_unpack(z.pdigits, digits, w, n);
-  if (z.used > digits) std::fill(z.pdigits + digits, z.pdigits + z.used, mp_digit{0});
-  z.used = digits;
-  z.sign = digits > 0 ? sign : 0;
-}
 
 // The estimate of s_mp_qdigit, given inv = floor((2^64 - 1) / yt). num * inv / 2^64
 // falls short of num / yt by less than num / 2^64 < 1/4, so its integer part is
@@ -74,6 +57,8 @@ void mp_divide_words(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r, boo
     mpw_lshift(d, d, n, shift);
     mpw_lshift(x, x, nx, shift);
   }
+  // The normalisation check of the divisor's top digit, made on its top word here:
+  // the condition is the same, the text is the library's specified one.
   MP_ASSERT(d[n - 1] >> (WORD_BITS - 1) != 0, "y.pdigits^[t] >= 1 shl (DIGIT_BIT-1)");
   const mpw_div_inverse inv(d, n);
   if (recursive)
@@ -83,12 +68,12 @@ void mp_divide_words(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r, boo
   if (shift != 0) mpw_rshift(x, x, n, shift);
 
   // Room for both results first, then the quotient, then the remainder.
-  const int32_t qdigits = q ? digits_of_words(qw, qn) : 0;
-  const int32_t rdigits = r ? digits_of_words(x, n) : 0;
+  const int32_t qdigits = q ? mpw_digits_of(qw, qn) : 0;
+  const int32_t rdigits = r ? mpw_digits_of(x, n) : 0;
   if (q) mp_grow(*q, qdigits);
   if (r) mp_grow(*r, rdigits);
-  if (q) store_words(*q, qw, qn, qdigits, qsign);
-  if (r) store_words(*r, x, n, rdigits, rsign);
+  if (q) mpw_store(*q, qw, qn, qdigits, qsign);
+  if (r) mpw_store(*r, x, n, rdigits, rsign);
 }
 
 void mp_divrem(const mp_int& a, const mp_int& b, mp_int* q, mp_int* r) {

@@ -4,29 +4,15 @@
 // of unbalanced operands, the longer school-book products, the transform product).
 //
 // The numbers are repacked into 64-bit words once per call and the whole recursion
-// runs on words (mp/internal/words_mul.cpp), with the split structure of the digit
-// methods and the same cutoffs, measured in bits. One block of scratch serves every
+// runs on words (mp/internal/words_mul.cpp), its levels chosen by the library's
+// cutoffs in digits (mpw_product_method). One block of scratch serves every
 // level (the transform product takes a block of its own). The output is grown and
 // written only at the end, after the operands have been read, so it may be one of
 // the inputs, and a failed allocation leaves it as it was.
 #include <algorithm>
 
-#include "mp/internal/ntt.h"
 #include "mp/internal/words.h"
 #include "mp/mp_base.h"
-
-namespace {
-
-// c := the product words r[0 .. rn), which hold at most `digits` digits; sign 0.
-void store_words(const mp_word* r, int32_t rn, int32_t digits, mp_int& c) {
-  mpw_unpack(c.pdigits, digits, r, rn);
-  if (c.used > digits) std::fill(c.pdigits + digits, c.pdigits + c.used, mp_digit{0});
-  c.used = digits;
-  c.sign = 0;
-  mp_clamp(c);
-}
-
-}  // namespace
 
 void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method) {
   if (a.used == 0 || b.used == 0) {
@@ -48,32 +34,12 @@ void mp_mul_words(const mp_int& a, const mp_int& b, mp_int& c, mpw_method method
   mpw_pack(pb, b.pdigits, b.used);
   an = mpw_normalized(pa, an);
   bn = mpw_normalized(pb, bn);
-
-  switch (method) {
-    case mpw_method::basecase:
-      if (an >= bn)
-        mpw_mul_basecase(pr, pa, an, pb, bn);
-      else
-        mpw_mul_basecase(pr, pb, bn, pa, an);
-      break;
-    case mpw_method::karatsuba:
-      mpw_karatsuba_mul(pr, pa, an, pb, bn, scratch);
-      break;
-    case mpw_method::toom3:
-      mpw_toom3_mul(pr, pa, an, pb, bn, scratch);
-      break;
-    case mpw_method::chunked:
-      if (an >= bn)
-        mpw_chunked_mul(pr, pa, an, pb, bn, scratch);
-      else
-        mpw_chunked_mul(pr, pb, bn, pa, an, scratch);
-      break;
-    case mpw_method::ntt:
-      mpw_ntt_mul(pr, pa, an, pb, bn);
-      break;
-  }
+  if (an >= bn)
+    mpw_mul_by(method, pr, pa, an, pb, bn, scratch);
+  else
+    mpw_mul_by(method, pr, pb, bn, pa, an, scratch);
   if (c.alloc < digits) mp_grow(c, digits);
-  store_words(pr, an + bn, digits, c);
+  mpw_store(c, pr, an + bn, digits, 0);
 }
 
 void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
@@ -91,24 +57,9 @@ void mp_sqr_words(const mp_int& a, mp_int& b, mpw_method method) {
   mp_word* const scratch = pr + 2 * n;
   mpw_pack(pa, a.pdigits, a.used);
   n = mpw_normalized(pa, n);
-
-  switch (method) {
-    case mpw_method::karatsuba:
-      mpw_karatsuba_sqr(pr, pa, n, scratch);
-      break;
-    case mpw_method::toom3:
-      mpw_toom3_sqr(pr, pa, n, scratch);
-      break;
-    case mpw_method::ntt:
-      mpw_ntt_sqr(pr, pa, n);
-      break;
-    case mpw_method::basecase:
-    case mpw_method::chunked:
-      mpw_sqr_basecase(pr, pa, n);
-      break;
-  }
+  mpw_sqr_by(method, pr, pa, n, scratch);
   if (b.alloc < digits) mp_grow(b, digits);
-  store_words(pr, 2 * n, digits, b);
+  mpw_store(b, pr, 2 * n, digits, 0);
 }
 
 void mp_karatsuba_mul(const mp_int& a, const mp_int& b, mp_int& c) {

@@ -2,8 +2,8 @@
 // reduction x -> x * R^-1 mod n, with R = 2^(31 * used(n)).
 #include <cstring>
 
+#include "mp/internal/temporaries.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 void mp_montgomery_setup(const mp_int& n, mp_digit& rho) {
   if (mp_error != 0) return;

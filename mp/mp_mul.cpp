@@ -73,22 +73,29 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
     mp_zero(c);
     return;
   }
-  if (min >= mp_ntt_mul_cutoff) {
-    mp_mul_words(a, b, c, mpw_method::ntt);
-  } else if (min >= mp_karatsuba_mul_cutoff && max >= 2 * min) {
-    mp_mul_words(L, S, c, mpw_method::chunked);
-  } else if (min >= mp_toom3_mul_cutoff) {
-    mp_toom3_mul(a, b, c);
-  } else if (min >= mp_karatsuba_mul_cutoff) {
-    mp_karatsuba_mul(a, b, c);
-  } else if (a.used == 1) {
-    mp_mul_d(b, a.pdigits[0], c);
-  } else if (b.used == 1) {
-    mp_mul_d(a, b.pdigits[0], c);
-  } else if (min >= SCHOOL_BOOK_WORDS_FROM) {
-    mp_mul_words(a, b, c, mpw_method::basecase);
-  } else {
-    s_mp_mul(a, b, c, a.used + b.used + 1);
+  switch (mpw_product_method(min, max >= 2 * min, false, false)) {
+    case mpw_method::ntt:
+      mp_mul_words(a, b, c, mpw_method::ntt);
+      break;
+    case mpw_method::chunked:
+      mp_mul_words(L, S, c, mpw_method::chunked);
+      break;
+    case mpw_method::toom3:
+      mp_toom3_mul(a, b, c);
+      break;
+    case mpw_method::karatsuba:
+      mp_karatsuba_mul(a, b, c);
+      break;
+    case mpw_method::basecase:
+      if (a.used == 1)
+        mp_mul_d(b, a.pdigits[0], c);
+      else if (b.used == 1)
+        mp_mul_d(a, b.pdigits[0], c);
+      else if (min >= SCHOOL_BOOK_WORDS_FROM)
+        mp_mul_words(a, b, c, mpw_method::basecase);
+      else
+        s_mp_mul(a, b, c, a.used + b.used + 1);
+      break;
   }
   if (mp_error != 0) return;
   c.sign = negative && c.used > 0 ? 1 : 0;
@@ -96,16 +103,24 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
 
 void mp_sqr(const mp_int& a, mp_int& b) {
   if (mp_error != 0) return;
-  if (a.used >= mp_ntt_sqr_cutoff)
-    mp_sqr_words(a, b, mpw_method::ntt);
-  else if (a.used >= mp_toom3_sqr_cutoff)
-    mp_toom3_sqr(a, b);
-  else if (a.used >= mp_karatsuba_sqr_cutoff)
-    mp_karatsuba_sqr(a, b);
-  else if (a.used >= SCHOOL_BOOK_WORDS_FROM)
-    mp_sqr_words(a, b, mpw_method::basecase);
-  else
-    s_mp_sqr(a, b);
+  switch (mpw_product_method(a.used, false, true, false)) {
+    case mpw_method::ntt:
+      mp_sqr_words(a, b, mpw_method::ntt);
+      break;
+    case mpw_method::toom3:
+      mp_toom3_sqr(a, b);
+      break;
+    case mpw_method::karatsuba:
+      mp_karatsuba_sqr(a, b);
+      break;
+    case mpw_method::basecase:
+    case mpw_method::chunked:
+      if (a.used >= SCHOOL_BOOK_WORDS_FROM)
+        mp_sqr_words(a, b, mpw_method::basecase);
+      else
+        s_mp_sqr(a, b);
+      break;
+  }
   if (mp_error != 0) return;
   b.sign = 0;
 }

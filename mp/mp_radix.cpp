@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "mp/internal/radix_dc.h"
 #include "mp/internal/text_words.h"
 #include "mp/mp_base.h"
 
@@ -91,12 +92,9 @@ void set_from_text(mp_int& a, const char* s, int32_t n, uint16_t radix, const ui
   mpw_buffer buffer(words + mpw_from_text_scratch(n, radix));
   mp_word* const w = buffer.get();
   mpw_from_text(w, text, w + words);
-  const int32_t used = mpw_normalized(w, words);
-  const int64_t bits = int64_t{WORD_BITS} * (used - 1) + (WORD_BITS - __builtin_clzll(w[used - 1]));
-  const int32_t digits = static_cast<int32_t>((bits + DIGIT_BIT - 1) / DIGIT_BIT);
+  const int32_t digits = mpw_digits_of(w, words);
   mp_grow(a, digits);
-  mpw_unpack(a.pdigits, digits, w, used);
-  a.used = digits;
+  mpw_store(a, w, words, digits, 0);
 }
 
 // For a radix up to 10: whether the eight characters in x are all digits of the

@@ -5,9 +5,10 @@
 // which are written directly.
 #include <algorithm>
 
+#include "mp/internal/radix_dc.h"
+#include "mp/internal/temporaries.h"
 #include "mp/internal/text_words.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// Recursive division (Burnikel-Ziegler) on non-negative numbers: the top level,
-// a long division in blocks as long as the divisor, and its two-by-one and
-// three-by-two steps. The recursion itself runs on 64-bit words
-// (mp/internal/division.cpp) and ends in the long division once the divisor holds
-// at most mp_recdiv_cutoff digits; the three-by-two step is also given on numbers.
+// Recursive division (Burnikel-Ziegler) on non-negative numbers: the entry points
+// of the top level and of the two-by-one step, which hand the division to the
+// recursion on 64-bit words (mp/internal/division.cpp, ending in the long division
+// once the divisor holds at most mp_recdiv_cutoff digits); the three-by-two step on
+// numbers; and mp_or, which joins a remainder with the next digits of a dividend.
 #include <algorithm>
 
 #include "mp/internal/digits.h"
 #include "mp/internal/division.h"
+#include "mp/internal/temporaries.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 void s_mp_recdiv(const mp_int& A, const mp_int& B, bool wantq, mp_int& R, mp_int& Q) {
   if (mp_error) return;

@@ -1,7 +1,7 @@
 // Shifts by digits and bits, doubling and halving, powers of two and single bits.
 #include "mp/internal/digits.h"
+#include "mp/internal/temporaries.h"
 #include "mp/mp_base.h"
-#include "mp/mp_temporaries.h"
 
 namespace {
 

@@ -91,6 +91,9 @@ extern int32_t mp_ntt_sqr_cutoff;
 // The Fermat test reduces by products (Montgomery reduction on a low and a full
 // product) for moduli from this many digits (INT32_MAX: word by word at every size).
 extern int32_t mp_redc_mul_cutoff;
+// The Fermat test squares and reduces moduli below this many digits (of at most 12
+// words) in straight-line code for their length (0: by the general rows at every size).
+extern int32_t mp_fermat_fixed_cutoff;
 // The readers convert numbers of at least this many digits by divide and conquer
 // (INT32_MAX: one chunk of text after the other at every size).
 extern int32_t mp_read_dc_cutoff;

@@ -1,3 +1,4 @@
+// The coordinator's and workers' messages: tagged JSON over MPI, polled without spinning.
 #include "mpi/messages.h"
 
 #include <chrono>

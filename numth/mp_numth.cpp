@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "mp/mp_base.h"
-#include "numth/fermat_words.h"
+#include "numth/fermat_test.h"
 
 namespace {
 
@@ -58,8 +58,4 @@ void mp_small_factor(const mp_int& a, uint32_t f0, uint32_t fmax, uint32_t& f) {
   }
 }
 
-bool mp_is_psp2(const mp_int& n) {
-  if (mp_iseven(n)) return false;
-  if (mp_cmp_d(n, 2) < 0) return false;  // 1, negatives, and any call while mp_error is set
-  return fermat2_words(n);
-}
+bool mp_is_psp2(const mp_int& n) { return mp_fermat_test(n, {}) == mp_fermat_outcome::passes; }

@@ -2,6 +2,7 @@
 #include "search/member_test.h"
 
 #include "mp/mp_base.h"
+#include "numth/fermat_test.h"
 #include "numth/mp_numth.h"
 #include "search/run_origin.h"
 
@@ -56,7 +57,11 @@ MemberTest::Outcome MemberTest::test(const Hit& hit, const std::function<bool()>
     }
     if (i == 0) ++counts.tested;
     ++counts.fermat_tests;
-    if (!mp_is_psp2(cofactor_)) return Outcome::failed;
+    // A long test asks keep_going as it goes; a test stopped there is dropped, like
+    // the members after it.
+    const mp_fermat_outcome fermat = mp_fermat_test(cofactor_, keep_going);
+    if (fermat == mp_fermat_outcome::stopped) return Outcome::stopped;
+    if (fermat == mp_fermat_outcome::fails) return Outcome::failed;
     ++counts.fermat_passes;
     record_member(f[i], found.members[static_cast<size_t>(i)]);
   }

@@ -23,7 +23,8 @@ class MemberTest {
   void set_window(const mp_int& origin, const WindowHits& window);
 
   // Tests the hit n = window origin + hit.position. keep_going is asked before each
-  // member's Fermat test; when it answers false the test ends with `stopped`. Adds
+  // member and during a long Fermat test (about every millisecond of its work); when
+  // it answers false the test ends with `stopped`. Adds
   // the hit and its tests to `counts` (the work of the window so far). On `passed`,
   // found holds the four members, its window and that work.
   Outcome test(const Hit& hit, const std::function<bool()>& keep_going, FoundQuadruplet& found,

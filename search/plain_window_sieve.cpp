@@ -1,3 +1,4 @@
+// The plain counting pass, `sieben`: every table prime over every counter of a window.
 #include "search/plain_window_sieve.h"
 
 #include <algorithm>

@@ -104,14 +104,17 @@ void QuadrupletSearch::search_here(const RunRequest& request, SearchEvents& even
   WindowWorker worker(*table_, table_origin_, request.divisors);
   WindowHits window;
   FoundQuadruplet found;
+  SearchCounts counts;  // the work of the window being searched, so far
   const std::function<bool()> keep_going = [&] {
+    progress_.all = windows_work_;
+    progress_.all += counts;
     events.progress(progress_);
     return !stopped_;
   };
   for (; windows_remain(request); events.progress(progress_)) {
     worker.count_window(progress_.windows, window);
     worker.start_window(window);
-    SearchCounts counts;  // the window's work so far
+    counts = {};
     ScanSteps scan{window.window, 1, 0, 0};
     auto pass_steps = [&](int32_t to_step) {
       scan.to_step = to_step;
@@ -126,9 +129,9 @@ void QuadrupletSearch::search_here(const RunRequest& request, SearchEvents& even
         break;
       }
       ++scan.hit_counter;
-      const SearchCounts before = counts;
       const MemberTest::Outcome outcome = worker.test(hit, keep_going, found, counts);
-      progress_.all += counts - before;
+      progress_.all = windows_work_;
+      progress_.all += counts;
       if (outcome == MemberTest::Outcome::passed) add_find(found, events);
       pass_steps(scan.from_step + 1);  // the hit's own step
       if (outcome == MemberTest::Outcome::stopped || progress_.found >= request.wanted || stopped_) {

@@ -1,3 +1,4 @@
+// A team of threads for one job, its first error rethrown once all have ended.
 #include "search/thread_team.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// The choice between the class sieve and the plain pass for a run's workers.
 #include "search/window_sieve.h"
 
 #include "search/class_window_sieve.h"

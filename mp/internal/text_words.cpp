@@ -217,8 +217,7 @@ namespace {
 // The digits of w for a radix 2^b: b bits each, read straight from the words.
 int32_t pow2_digits_low_first(const mp_word* w, int32_t n, int b, const char* alphabet, char* out, int32_t room) {
   n = mpw_normalized(w, n);
-  if (n == 0) return 0;
-  const int64_t bits = int64_t{WORD_BITS} * (n - 1) + (WORD_BITS - __builtin_clzll(w[n - 1]));
+  const int64_t bits = mpw_bit_length(w, n);
   const int32_t count = static_cast<int32_t>(std::min<int64_t>((bits + b - 1) / b, room));
   const mp_word mask = (mp_word{1} << b) - 1;
   for (int32_t j = 0; j < count; ++j) {

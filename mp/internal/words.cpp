@@ -6,10 +6,12 @@
 // two carry chains in flight (adcx / adox), chosen once at start-up.
 #include "mp/internal/words.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "mp/internal/words_fixed.h"
+#include "mp/mp_base.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
@@ -265,6 +267,24 @@ void mpw_unpack(mp_digit* d, int32_t nd, const mp_word* w, int32_t nw) {
       avail += WORD_BITS - DIGIT_BIT;
     }
   }
+}
+
+int64_t mpw_bit_length(const mp_word* w, int32_t n) {
+  n = mpw_normalized(w, n);
+  if (n == 0) return 0;
+  return int64_t{WORD_BITS} * (n - 1) + (WORD_BITS - __builtin_clzll(w[n - 1]));
+}
+
+int32_t mpw_digits_of(const mp_word* w, int32_t n) {
+  return static_cast<int32_t>((mpw_bit_length(w, n) + DIGIT_BIT - 1) / DIGIT_BIT);
+}
+
+void mpw_store(mp_int& z, const mp_word* w, int32_t n, int32_t digits, uint16_t sign) {
+  mpw_unpack(z.pdigits, digits, w, n);
+  if (z.used > digits) std::fill(z.pdigits + digits, z.pdigits + z.used, mp_digit{0});
+  z.used = digits;
+  z.sign = sign;
+  mp_clamp(z);
 }
 
 void mpw_zero(mp_word* r, int32_t n) {

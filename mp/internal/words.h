@@ -28,6 +28,13 @@ constexpr int32_t mpw_digits_for_words(int32_t words) {
 void mpw_pack(mp_word* w, const mp_digit* d, int32_t n);
 // d[0 .. nd) := the low 31 * nd bits of the nw words w (zero bits above them).
 void mpw_unpack(mp_digit* d, int32_t nd, const mp_word* w, int32_t nw);
+// Bits of the value of w[0 .. n) (0 for zero).
+int64_t mpw_bit_length(const mp_word* w, int32_t n);
+// Digits that the value of w[0 .. n) fills (0 for zero).
+int32_t mpw_digits_of(const mp_word* w, int32_t n);
+// z := the words w[0 .. n), whose value fits `digits` digits, with the given sign
+// when not zero; clamped. z's array must hold the digits already.
+void mpw_store(mp_int& z, const mp_word* w, int32_t n, int32_t digits, uint16_t sign);
 
 // ---- Loops (words.cpp) ----
 // Unless noted, r may be the same array as an operand but may not overlap it
@@ -85,12 +92,19 @@ mp_word mpw_montgomery_inverse(mp_word m0);
 void mpw_redc_1(mp_word* r, mp_word* x, const mp_word* m, int32_t n, mp_word minv);
 
 // ---- Products of any size (words_mul.cpp) ----
-// The methods of mp_mul and mp_sqr on words: school-book, Karatsuba, Toom-3 and the
-// chunked product of unbalanced operands, chosen by the library's cutoffs (digit
-// counts, compared with the digits a piece of that many words would fill). Pieces
-// below mp_basecase_mul_cutoff / mp_basecase_sqr_cutoff go to the school-book
-// kernels. Every r is apart from the operands; scratch is at least as large as
-// the matching *_scratch size and apart from everything else.
+// The methods of mp_mul and mp_sqr on words: school-book, Karatsuba, Toom-3, the
+// chunked product of unbalanced operands and the transform product, chosen by
+// mpw_product_method. Every r is apart from the operands; scratch is at least as
+// large as the matching *_scratch size and apart from everything else.
+
+enum class mpw_method { basecase, karatsuba, toom3, chunked, ntt };
+// The one choice of a method by the library's cutoffs (digit counts), for a product
+// whose shorter operand fills min_digits digits (unbalanced: the longer is at least
+// twice as long), or for a square. A whole number (mp_mul, mp_sqr) follows the
+// specified cutoffs and the transform's; a piece inside a method (a word count
+// compared through the digits it fills) goes to the school-book kernels below
+// mp_basecase_mul_cutoff / mp_basecase_sqr_cutoff or when too short to split.
+mpw_method mpw_product_method(int32_t min_digits, bool unbalanced, bool square, bool piece);
 
 // Words of scratch that a product of an and bn words needs (mpw_mul and the three
 // methods below); the square of n words needs mpw_mul_scratch(n, n).
@@ -99,6 +113,12 @@ int64_t mpw_mul_scratch(int32_t an, int32_t bn);
 void mpw_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn, mp_word* scratch);
 // r[0 .. 2n) := a^2 (n >= 0), by the method the cutoffs pick.
 void mpw_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
+// The same by the given method at this level, for normalised operands with
+// an >= bn >= 1 (n >= 1); the levels below choose by the cutoffs. A square taken
+// by the chunked method is a school-book one.
+void mpw_mul_by(mpw_method method, mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,
+                mp_word* scratch);
+void mpw_sqr_by(mpw_method method, mp_word* r, const mp_word* a, int32_t n, mp_word* scratch);
 // The methods themselves, for the top level of mp_mul / mp_sqr, which chooses among
 // them by digit counts; sub-products go back through mpw_mul / mpw_sqr.
 void mpw_karatsuba_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,
@@ -111,8 +131,7 @@ void mpw_chunked_mul(mp_word* r, const mp_word* l, int32_t ln, const mp_word* s,
                      mp_word* scratch);
 
 // ---- Numbers multiplied on words (mp_fastmul.cpp) ----
-// The method of the top level; the levels below choose by the cutoffs.
-enum class mpw_method { basecase, karatsuba, toom3, chunked, ntt };
+// The method of the top level is the caller's; the levels below choose by the cutoffs.
 // c := |a| * |b| with sign 0, a and b repacked into words; for chunked, the longer
 // operand is at least twice as long as the shorter. c may be a or b. c is grown
 // and written only after the product is formed: a failed allocation leaves it as

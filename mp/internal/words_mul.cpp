@@ -1,6 +1,6 @@
-// Products and squares of any size on 64-bit words: the school-book kernels,
-// Karatsuba, Toom-3 and the chunked product of unbalanced operands, with the same
-// split structure as the digit-level methods of mp_mul and mp_sqr.
+// Products and squares of any size on 64-bit words: the one choice of a method by
+// the library's cutoffs, the school-book kernels, Karatsuba, Toom-3 and the chunked
+// product of unbalanced operands (the transform product is in ntt.cpp).
 //
 // A size in words is compared with the digit cutoffs through the digits a piece of
 // that many words fills (ceil(64 n / 31)). Each method writes its sub-products
@@ -94,19 +94,6 @@ bool difference(mp_word* r, int32_t n, const mp_word* x, const mp_word* y) {
   return true;
 }
 
-// The fast method the cutoffs choose for a product whose shorter operand has
-// min_words words (and for squares, with the square cutoffs).
-enum class Method { basecase, karatsuba, toom3 };
-Method product_method(int32_t min_words, bool square) {
-  const int32_t digits = mpw_digits_for_words(min_words);
-  if (digits < (square ? mp_basecase_sqr_cutoff : mp_basecase_mul_cutoff)) return Method::basecase;
-  const int32_t toom3 = square ? mp_toom3_sqr_cutoff : mp_toom3_mul_cutoff;
-  const int32_t karatsuba = square ? mp_karatsuba_sqr_cutoff : mp_karatsuba_mul_cutoff;
-  if (digits >= toom3 && min_words >= TOOM3_MIN_WORDS) return Method::toom3;
-  if (digits >= karatsuba && min_words >= KARATSUBA_MIN_WORDS) return Method::karatsuba;
-  return Method::basecase;
-}
-
 // The Toom-3 interpolation and assembly for products and squares. On entry r
 // holds p(0) in words 0 .. 2k (zero above it up to 4k) and p(infinity) from word
 // 4k up to rn; pm1 (with its sign), p1 and p2 hold p(-1), p(1), p(2) in pn words
@@ -148,6 +135,21 @@ void toom3_interpolate(mp_word* r, int32_t rn, int32_t k, mp_word* pm1, bool pm1
 
 }  // namespace
 
+mpw_method mpw_product_method(int32_t min_digits, bool unbalanced, bool square, bool piece) {
+  if (min_digits >= (square ? mp_ntt_sqr_cutoff : mp_ntt_mul_cutoff)) return mpw_method::ntt;
+  if (piece && min_digits < (square ? mp_basecase_sqr_cutoff : mp_basecase_mul_cutoff))
+    return mpw_method::basecase;
+  const int32_t toom3 = square ? mp_toom3_sqr_cutoff : mp_toom3_mul_cutoff;
+  const int32_t karatsuba = square ? mp_karatsuba_sqr_cutoff : mp_karatsuba_mul_cutoff;
+  mpw_method method = mpw_method::basecase;
+  if (min_digits >= toom3 && (!piece || min_digits >= mpw_digits_for_words(TOOM3_MIN_WORDS)))
+    method = mpw_method::toom3;
+  else if (min_digits >= karatsuba && (!piece || min_digits >= mpw_digits_for_words(KARATSUBA_MIN_WORDS)))
+    method = mpw_method::karatsuba;
+  if (method != mpw_method::basecase && unbalanced && !square) return mpw_method::chunked;
+  return method;
+}
+
 int64_t mpw_mul_scratch(int32_t an, int32_t bn) {
   // The deepest chain of levels for the longer operand, each level taking the
   // larger of the two methods' needs; a chunked product adds one chunk's product.
@@ -178,23 +180,32 @@ void mpw_mul(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t
     return;
   }
   mpw_zero(r + an + bn, rn - an - bn);
-  if (mpw_digits_for_words(bn) >= mp_ntt_mul_cutoff) {
-    mpw_ntt_mul(r, a, an, b, bn);
-    return;
-  }
-  if (bn == 1) {
+  const mpw_method method = mpw_product_method(mpw_digits_for_words(bn), an >= 2 * bn, false, true);
+  if (method != mpw_method::ntt && bn == 1) {
     r[an] = mpw_mul_1(r, a, an, b[0]);
     return;
   }
-  const Method method = product_method(bn, false);
-  if (method != Method::basecase && an >= 2 * bn) {
-    mpw_chunked_mul(r, a, an, b, bn, scratch);
-  } else if (method == Method::toom3) {
-    mpw_toom3_mul(r, a, an, b, bn, scratch);
-  } else if (method == Method::karatsuba) {
-    mpw_karatsuba_mul(r, a, an, b, bn, scratch);
-  } else {
-    mpw_mul_basecase(r, a, an, b, bn);
+  mpw_mul_by(method, r, a, an, b, bn, scratch);
+}
+
+void mpw_mul_by(mpw_method method, mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn,
+                mp_word* scratch) {
+  switch (method) {
+    case mpw_method::ntt:
+      mpw_ntt_mul(r, a, an, b, bn);
+      break;
+    case mpw_method::chunked:
+      mpw_chunked_mul(r, a, an, b, bn, scratch);
+      break;
+    case mpw_method::toom3:
+      mpw_toom3_mul(r, a, an, b, bn, scratch);
+      break;
+    case mpw_method::karatsuba:
+      mpw_karatsuba_mul(r, a, an, b, bn, scratch);
+      break;
+    case mpw_method::basecase:
+      mpw_mul_basecase(r, a, an, b, bn);
+      break;
   }
 }
 
@@ -203,18 +214,22 @@ void mpw_sqr(mp_word* r, const mp_word* a, int32_t n, mp_word* scratch) {
   n = mpw_normalized(a, n);
   mpw_zero(r + 2 * n, rn - 2 * n);
   if (n == 0) return;
-  if (mpw_digits_for_words(n) >= mp_ntt_sqr_cutoff) {
-    mpw_ntt_sqr(r, a, n);
-    return;
-  }
-  switch (product_method(n, true)) {
-    case Method::toom3:
+  mpw_sqr_by(mpw_product_method(mpw_digits_for_words(n), false, true, true), r, a, n, scratch);
+}
+
+void mpw_sqr_by(mpw_method method, mp_word* r, const mp_word* a, int32_t n, mp_word* scratch) {
+  switch (method) {
+    case mpw_method::ntt:
+      mpw_ntt_sqr(r, a, n);
+      break;
+    case mpw_method::toom3:
       mpw_toom3_sqr(r, a, n, scratch);
       break;
-    case Method::karatsuba:
+    case mpw_method::karatsuba:
       mpw_karatsuba_sqr(r, a, n, scratch);
       break;
-    case Method::basecase:
+    case mpw_method::basecase:
+    case mpw_method::chunked:
       mpw_sqr_basecase(r, a, n);
       break;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/support/gmp_reference_search.h"
+#include "tests/support/known_quadruplets.h"
 #include "tests/support/scripted_form.h"
 #include "tests/support/gmp_oracle.h"
 
@@ -72,17 +73,7 @@ void expect_idle_after_run(const ScriptedWindow& s) {
 TEST(SearchRun, DefaultSearchFindsTheFirstQuadruplet) {
   ScriptedWindow s;
   s.search.Button1Click();
-  const std::string ones(92, '1');
-  const std::vector<std::string> quadruplet = {
-      ones + "64509081\r\n  = 43 \u00B7 "
-             "25839793281653746770025839793281653746770025839793281653746770025839793281653746770025839794523467",
-      ones + "64509083\r\n  = 1291 \u00B7 "
-             "860659264996987692572510543075996213099234013254152680953610465616662363370341681728203804155313",
-      ones + "64509087\r\n  = 7 \u00B7 "
-             "158730158730158730158730158730158730158730158730158730158730158730158730158730158730158730166358441",
-      ones + "64509089\r\n  = 463 \u00B7 "
-             "2399808015358771298296136309095272378209743220542356611471082313414926805855531557475401967957903",
-  };
+  const std::vector<std::string> quadruplet = known_entries("default-search");
   EXPECT_EQ(s.form.lines, with_end_lines(quadruplet));
   EXPECT_TRUE(s.form.errors.empty());
   EXPECT_TRUE(s.form.start_texts_set.empty());
@@ -135,7 +126,7 @@ TEST(SearchRun, WindowsMatchThePlainSearch) {
     near_misses += e.near_misses;
   }
   // The quadruplet at the window border is written once.
-  const std::string border = "1000182991\r\n  = 23 \u00B7 43486217";
+  const std::string border = known_entries("window-border")[0];
   ScriptedWindow s;
   s.form.start = "0999183000";
   s.form.wanted = 100;

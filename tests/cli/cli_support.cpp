@@ -1,4 +1,4 @@
-// Running the programs as child processes and reading back what they wrote.
+// Running the console programs as child processes and reading back what they wrote.
 #include "tests/cli/cli_support.h"
 
 #include <sys/wait.h>

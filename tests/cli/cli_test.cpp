@@ -15,6 +15,7 @@
 #include "tests/cli/cli_support.h"
 #include "tests/support/gmp_reference_search.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/known_quadruplets.h"
 
 namespace {
 
@@ -142,8 +143,6 @@ bool member_accepted(uint64_t m, uint32_t lo, uint32_t hi, const std::vector<uin
   return q % 2 == 1 && q >= 3 && powmod(2, q - 1, q) == 1 && table_prime_count(m, primes) == 1;
 }
 
-const std::string DEFAULT_FIRST = std::string(92, '1') + "64509081";
-
 }  // namespace
 
 TEST(Cli, DefaultSearchPrintsTheFirstQuadruplet) {
@@ -158,10 +157,8 @@ TEST(Cli, DefaultSearchPrintsTheFirstQuadruplet) {
       << o.err;
   const std::vector<std::string> lines = split_lines(o.out);
   ASSERT_EQ(lines.size(), 10u) << o.out;
-  EXPECT_EQ(lines[0], DEFAULT_FIRST);
-  EXPECT_EQ(lines[1],
-            "  = 43 \u00B7 "
-            "25839793281653746770025839793281653746770025839793281653746770025839793281653746770025839794523467");
+  const std::vector<std::string> known = known_quadruplet("default-search");
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), known);
   const auto quadruplets = parse_output(o.out, 1);
   ASSERT_EQ(quadruplets.size(), 1u);
   verify_quadruplet(quadruplets[0], 3, 10000);

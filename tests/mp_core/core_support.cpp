@@ -1,3 +1,4 @@
+// The helpers shared by the core tests (core_support.h).
 #include "tests/mp_core/core_support.h"
 
 Big Big::operator-() const {

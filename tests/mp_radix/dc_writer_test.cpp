@@ -3,6 +3,7 @@
 // allocation failures midway.
 #include <vector>
 
+#include "mp/internal/radix_dc.h"
 #include "tests/mp_radix/radix_support.h"
 
 namespace {

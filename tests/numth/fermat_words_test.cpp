@@ -1,13 +1,18 @@
 // The Fermat test on 64-bit words against GMP's modular power at every bit length
-// of a range, with each reduction (word by word, by products) and each squaring
-// method (school-book pieces, Karatsuba, Toom-3 from a few words on), and with
-// the cutoffs of the methods beyond the basic ones set out of reach.
+// of a range, with each reduction (straight-line for short moduli, word by word, by
+// products) and each squaring method (school-book pieces, Karatsuba, Toom-3 from a
+// few words on), and with the cutoffs of the methods beyond the basic ones set out
+// of reach.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
+#include "mp/internal/words.h"
 #include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -24,22 +29,25 @@ namespace {
 struct Psp2Setting {
   const char* name;
   int32_t redc_mul;            // mp_redc_mul_cutoff
+  int32_t fixed;               // mp_fermat_fixed_cutoff
   int32_t basecase_sqr;        // mp_basecase_sqr_cutoff
   uint16_t ksqr, tsqr;         // mp_karatsuba_sqr_cutoff, mp_toom3_sqr_cutoff
 };
 const Psp2Setting kSettings[] = {
-    {"defaults", mp_redc_mul_cutoff, mp_basecase_sqr_cutoff, 32, 64},
-    {"beyond-basic methods out of reach", INT32_MAX, 0, 32, 64},
-    {"reduction by products at every size", 1, 0, 32, 64},
-    {"Karatsuba and Toom-3 squares from a few words", INT32_MAX, 0, 9, 12},
-    {"products and fast squares from a few words", 1, 0, 9, 12},
+    {"defaults", mp_redc_mul_cutoff, mp_fermat_fixed_cutoff, mp_basecase_sqr_cutoff, 32, 64},
+    {"beyond-basic methods out of reach", INT32_MAX, 0, 0, 32, 64},
+    {"straight-line squares for every modulus of up to 12 words", INT32_MAX, INT32_MAX, 0, 32, 64},
+    {"reduction by products at every size", 1, INT32_MAX, 0, 32, 64},
+    {"Karatsuba and Toom-3 squares from a few words", INT32_MAX, 0, 0, 9, 12},
+    {"products and fast squares from a few words", 1, 0, 0, 9, 12},
 };
 
 struct Psp2Cutoffs {
-  Setting<int32_t> redc, basecase;
+  Setting<int32_t> redc, fixed, basecase;
   Setting<uint16_t> ksqr, tsqr;
   explicit Psp2Cutoffs(const Psp2Setting& s)
       : redc(mp_redc_mul_cutoff, s.redc_mul),
+        fixed(mp_fermat_fixed_cutoff, s.fixed),
         basecase(mp_basecase_sqr_cutoff, s.basecase_sqr),
         ksqr(mp_karatsuba_sqr_cutoff, s.ksqr),
         tsqr(mp_toom3_sqr_cutoff, s.tsqr) {}
@@ -79,11 +87,9 @@ TEST(Psp2Words, SmallNumbersAndPseudoprimes) {
       mpz_set_si(q, v);
       ASSERT_TRUE(agrees_with_gmp(q));
     }
-    for (const char* text : {"341", "561", "645", "1105", "1387", "1729", "1905", "2047", "2465", "2701", "2821",
-                             "4294967297", "2147483647", "2305843009213693951", "618970019642690137449562111",
-                             "4611686018427387903", "9903520314283042199192993791", "100000000000000000001"}) {
-      mpz_set_str(q, text, 10);
-      EXPECT_TRUE(agrees_with_gmp(q)) << text;
+    for (const std::vector<std::string>& c : read_test_data("psp2_known.txt")) {
+      mpz_set_str(q, c[0].c_str(), 10);
+      EXPECT_TRUE(agrees_with_gmp(q)) << c[0];
     }
   }
 }
@@ -110,7 +116,7 @@ TEST(Psp2Words, LongModuliOnBothSidesOfTheReductionCutoff) {
   Mpz prime2500;
   operands.exact_bits(prime2500, 2500);
   mpz_nextprime(prime2500, prime2500);
-  for (const Psp2Setting& setting : {kSettings[0], kSettings[1], kSettings[2]}) {
+  for (const Psp2Setting& setting : {kSettings[0], kSettings[1], kSettings[3]}) {
     SCOPED_TRACE(setting.name);
     Psp2Cutoffs cutoffs(setting);
     Mpz q;
@@ -131,6 +137,21 @@ TEST(Psp2Words, LongModuliOnBothSidesOfTheReductionCutoff) {
   }
 }
 
+// Composite Mersenne numbers 2^p - 1 with p prime are base-2 strong pseudoprimes;
+// these lie just below and just above the default cutoffs of the straight-line
+// squares (24 and 25 digits) and of the reduction by products (599 and 600 digits).
+TEST(Psp2Words, PseudoprimesOnBothSidesOfTheCutoffs) {
+  Mpz q;
+  for (unsigned long p : {743ul, 751ul, 18553ul, 18583ul}) {
+    mpz_set_ui(q, 0);
+    mpz_setbit(q, p);
+    mpz_sub_ui(q, q, 1);
+    mp_number n;
+    from_mpz(q, n);
+    EXPECT_TRUE(mp_is_psp2(n)) << "2^" << p << " - 1";
+  }
+}
+
 TEST(Psp2Words, PrimesAtEveryWordCountPass) {
   Mpz q;
   for (int bits = 64; bits <= 1088; bits += 64) {
@@ -145,6 +166,24 @@ TEST(Psp2Words, PrimesAtEveryWordCountPass) {
       mpz_neg(q, q);
       from_mpz(q, n);
       EXPECT_FALSE(mp_is_psp2(n)) << bits;
+    }
+  }
+}
+
+// With the multiply-adds forced onto the portable loops, as on a processor without
+// BMI2 and ADX, every length gives the same answers.
+TEST(Psp2Words, PortableKernelsAgreeWithGmp) {
+  struct Portable {
+    Portable() { mpw_use_portable_kernels(true); }
+    ~Portable() { mpw_use_portable_kernels(false); }
+  } portable;
+  for (const Psp2Setting& setting : {kSettings[0], kSettings[1]}) {
+    SCOPED_TRACE(setting.name);
+    Psp2Cutoffs cutoffs(setting);
+    Operands operands(29);
+    for (int bits = 2; bits <= 1100; bits += bits < 200 ? 3 : 13) {
+      check_length(operands, bits);
+      if (HasFatalFailure()) return;
     }
   }
 }

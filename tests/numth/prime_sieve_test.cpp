@@ -1,3 +1,5 @@
+// The segmented odd-prime generator: first primes from named starts, walks across
+// segments against a plain sieve, the search's table, and exhausted generators.
 #include <gtest/gtest.h>
 
 #include <cstdint>

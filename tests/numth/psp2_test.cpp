@@ -1,11 +1,14 @@
+// mp_is_psp2: known answers (tests/data/psp2_known.txt), random odd numbers and
+// products of primes against GMP, primes of many digits, Carmichael numbers, the
+// error state and allocation failures.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -18,44 +21,18 @@ bool psp2(mpz_srcptr z) {
   return result;
 }
 
-void pow2_minus_1(mpz_ptr z, unsigned bits) {
-  mpz_set_ui(z, 0);
-  mpz_setbit(z, bits);
-  mpz_sub_ui(z, z, 1);
-}
-
 void check_against_gmp(mpz_srcptr n) {
   ASSERT_EQ(psp2(n), gmp_is_psp2(n)) << "n = " << mpz_text(n);
 }
 
 }  // namespace
 
-TEST(Psp2, ListedNumbers) {
-  struct Case {
-    std::string n;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"0", false},    {"2", false},    {"4", false},    {"1", false},    {"-1", false},
-      {"-3", false},   {"-341", false}, {"9", false},    {"15", false},   {"100000000000000000001", false},
-      {"3", true},     {"5", true},     {"7", true},     {"4294967297", true},  // 2^32 + 1
-      {"341", true},   {"561", true},   {"645", true},   {"1105", true},  {"1387", true},
-      {"1729", true},  {"1905", true},  {"2047", true},  {"2465", true},  {"2701", true},
-      {"2821", true},  {"1000000000000000000000000000000000000000000000000000000000000002", false},
-  };
+TEST(Psp2, KnownAnswers) {
   Mpz z;
-  for (const Case& c : cases) {
-    mpz_set_str(z, c.n.c_str(), 10);
-    EXPECT_EQ(psp2(z), c.expected) << c.n;
-  }
-  struct Mersenne {
-    unsigned bits;
-    bool expected;
-  };
-  // 2^62 - 1 and 2^93 - 1 fill their top digit with 31 one bits.
-  for (Mersenne m : {Mersenne{31, true}, {61, true}, {89, true}, {62, false}, {93, false}}) {
-    pow2_minus_1(z, m.bits);
-    EXPECT_EQ(psp2(z), m.expected) << "2^" << m.bits << " - 1";
+  for (const std::vector<std::string>& c : read_test_data("psp2_known.txt")) {
+    ASSERT_EQ(c.size(), 2u);
+    mpz_set_str(z, c[0].c_str(), 10);
+    EXPECT_EQ(psp2(z), c[1] == "1") << c[0];
   }
 }
 
@@ -77,32 +54,23 @@ TEST(Psp2, RandomOddNumbersMatchGmp) {
 }
 
 TEST(Psp2, PrimesAndCompositesOfManyDigits) {
-  // For d digits: 2^(31d) - below is prime (its top digit has all 31 bits set), and
-  // 10^decimals + above is a prime of d digits; found once with GMP.
-  struct Primes {
-    int digits;
-    unsigned long below;
-    unsigned long decimals;
-    unsigned long above;
-  };
-  const Primes table[] = {
-      {1, 1, 9, 7},         {2, 57, 18, 3},       {3, 25, 27, 103},     {5, 31, 46, 121},
-      {16, 257, 149, 183},  {17, 1017, 158, 151}, {33, 361, 307, 657},  {34, 33, 316, 627},
-      {65, 1087, 606, 1821}, {100, 2609, 932, 6103},
-  };
+  // Two primes of each listed digit count (tests/data/psp2_primes_by_digits.txt),
+  // and the product of the two up to 34 digits.
   Mpz p, q, n;
-  for (const Primes& t : table) {
+  for (const std::vector<std::string>& t : read_test_data("psp2_primes_by_digits.txt")) {
+    ASSERT_EQ(t.size(), 4u);
+    const int digits = std::stoi(t[0]);
     mpz_set_ui(p, 0);
-    mpz_setbit(p, static_cast<mp_bitcnt_t>(t.digits) * DIGIT_BIT);
-    mpz_sub_ui(p, p, t.below);
-    mpz_ui_pow_ui(q, 10, t.decimals);
-    mpz_add_ui(q, q, t.above);
-    ASSERT_EQ(mpz_sizeinbase(q, 2) / DIGIT_BIT + 1, static_cast<size_t>(t.digits));
+    mpz_setbit(p, static_cast<mp_bitcnt_t>(digits) * DIGIT_BIT);
+    mpz_sub_ui(p, p, std::stoul(t[1]));
+    mpz_ui_pow_ui(q, 10, std::stoul(t[2]));
+    mpz_add_ui(q, q, std::stoul(t[3]));
+    ASSERT_EQ(mpz_sizeinbase(q, 2) / DIGIT_BIT + 1, static_cast<size_t>(digits));
     for (mpz_srcptr prime : {static_cast<mpz_srcptr>(p), static_cast<mpz_srcptr>(q)}) {
       ASSERT_TRUE(gmp_is_psp2(prime)) << mpz_text(prime);
-      EXPECT_TRUE(psp2(prime)) << t.digits << " digits: " << mpz_text(prime);
+      EXPECT_TRUE(psp2(prime)) << digits << " digits: " << mpz_text(prime);
     }
-    if (t.digits <= 34) {
+    if (digits <= 34) {
       mpz_mul(n, p, q);
       check_against_gmp(n);
     }

@@ -1,3 +1,5 @@
+// mp_small_factor: listed ranges and bounds, and planted factors against plain
+// trial division for the user's, the cofactor's and narrow ranges.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,24 +1,27 @@
+// The ISAAC generator: the published reference output from the library's start-up
+// state, keying by keys of any length, and the generator's state through its steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mp/mp_types.h"
 #include "prng/isaac.h"
 #include "prng/mp_prng.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 // Published ISAAC output for an all-zero key: the results of the generation step
-// that follows keyed initialisation.
-constexpr uint32_t kReferenceWords[] = {
-    0xf650e4c8, 0xe448e96d, 0x98db2fb4, 0xf5fad54f, 0x433f1afb, 0xedec154a, 0xd8370487, 0x46ca4f9a,
-    0x5de3743e, 0x88381097, 0xf1d444eb, 0x823cedb6, 0x6a83e1e0, 0x4a5f6355, 0xc7442433, 0x25890e2e,
-    0x7452e319, 0x57161df6, 0x38a824f3, 0x002ed713, 0x29f55449, 0x51c08d83, 0xd78cb99e, 0xa0cc74f3,
-    0x8f651659, 0xcbc8b7c2, 0xf5f71c69, 0x12ad6419, 0xe5792e1b, 0x860536b8, 0x09b3ce98, 0xd45d6d81,
-    0xf3b26129, 0x17e38f85, 0x29cf72ce, 0x349947b0, 0xc998f9ff, 0xb5e13dae, 0x32ae2a2b, 0xf7cf814c,
-};
+// that follows keyed initialisation (tests/data/isaac_zero_key.txt).
+std::vector<uint32_t> reference_words() {
+  std::vector<uint32_t> words;
+  for (const std::vector<std::string>& line : read_test_data("isaac_zero_key.txt"))
+    for (const std::string& word : line) words.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+  return words;
+}
 
 bool same_state(const isaac_ctx& x, const isaac_ctx& y) {
   return std::equal(x.memory, x.memory + 256, y.memory) &&
@@ -48,8 +51,9 @@ TEST(Isaac, StartupStateYieldsPublishedReferenceOutput) {
   isaac_ctx ctx = prng_ctx;
   EXPECT_EQ(ctx.result_counter, 0);
   isaac_generate(ctx);
-  for (size_t i = 0; i < std::size(kReferenceWords); ++i)
-    EXPECT_EQ(ctx.results[i], kReferenceWords[i]) << "word " << i;
+  const std::vector<uint32_t> reference = reference_words();
+  ASSERT_EQ(reference.size(), 40u);
+  for (size_t i = 0; i < reference.size(); ++i) EXPECT_EQ(ctx.results[i], reference[i]) << "word " << i;
   EXPECT_EQ(ctx.result_counter, 0);
 }
 
@@ -94,5 +98,5 @@ TEST(Isaac, PrngSeedMatchesOneWordKey) {
   prng_seed(0);
   isaac_ctx ctx = prng_ctx;
   isaac_generate(ctx);
-  EXPECT_EQ(ctx.results[0], kReferenceWords[0]);
+  EXPECT_EQ(ctx.results[0], reference_words()[0]);
 }

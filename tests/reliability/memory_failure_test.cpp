@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/known_quadruplets.h"
 #include "tests/support/recorded_run.h"
 #include "tests/support/scripted_form.h"
 #include "tests/support/gmp_oracle.h"
@@ -69,7 +70,7 @@ TEST(MemoryFailure, EveryAllocationOfASmallSearchFailsCleanly) {
   const Outcome clean = run(s, -1);
   ASSERT_TRUE(clean.errors.empty());
   ASSERT_EQ(clean.lines.size(), 6u);  // the quadruplet's four entries and the end lines
-  ASSERT_EQ(clean.lines[0], "1000005711\r\n  = 3 \u00B7 333335237");
+  ASSERT_EQ(clean.lines[0], known_entries("first-above-1e9")[0]);
 
   // Raise the limit one allocation at a time until the run no longer fails.
   int64_t k = 0;

@@ -1,3 +1,4 @@
+// GoogleTest checks of numbers against GMP and of the library's records and errors.
 #include "tests/support/gmp_oracle.h"
 
 ::testing::AssertionResult well_formed(const mp_int& a) {

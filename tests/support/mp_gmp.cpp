@@ -1,3 +1,4 @@
+// The bridge between the library's numbers and GMP's.
 #include "tests/support/mp_gmp.h"
 
 void to_mpz(const mp_int& a, mpz_ptr z) {

@@ -1,3 +1,4 @@
+// Reproducible random operands in the shapes that reach the library's carries and cutoffs.
 #include "tests/support/operands.h"
 
 #include "mp/mp_types.h"

@@ -1,3 +1,4 @@
+// The invariants of a number record.
 #include "tests/support/record_shape.h"
 
 std::string shape_problem(const mp_int& a) {

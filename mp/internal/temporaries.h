@@ -1,5 +1,6 @@
-// Temporaries of one library call: zero records that the call initialises, released
-// when the call ends, also when an exception passes through it.
+// Internal: the temporaries of one library call, zero records that the call
+// initialises and that are released when the call ends, also when an exception
+// passes through it.
 #pragma once
 
 #include <array>

@@ -1,0 +1,13 @@
+// The base-2 Fermat test with a stop hook, for the search: mp_is_psp2's answers from
+// the same kernel, and a hook that can end a long test early.
+#pragma once
+
+#include "mp/mp_fermat.h"
+#include "mp/mp_types.h"
+
+// passes when mp_is_psp2(n) is true, fails when it is false; stopped when `poll`
+// answered false. The hook is called after every mp_fermat_squarings_per_poll(n.used)
+// squarings of the exponentiation (a fixed amount of work, about a millisecond or
+// two at any size; never for the numbers that need none), not after the last one; an
+// empty hook is never called. The caller drops a stopped test.
+mp_fermat_outcome mp_fermat_test(const mp_int& n, const mp_fermat_poll& poll);
