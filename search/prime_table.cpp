@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "mp/mp_base.h"
 #include "numth/mp_residues.h"
@@ -25,13 +26,23 @@ int32_t offset_block_entries(const mp_int& origin) {
 
 }  // namespace
 
-PrimeTable::PrimeTable() : entries_(PRIME_TABLE_ENTRIES) {}
+PrimeTable::PrimeTable() {
+  try {
+    entries_.allocate(PRIME_TABLE_ENTRIES);
+  } catch (const std::bad_alloc&) {
+    throw MPXMemory("prime_table: alloc");  // in the library's words, naming what is missing
+  }
+}
 
 bool PrimeTable::build_prime_table(const mp_int& origin, int threads, const std::function<bool()>& poll) {
   used_ = 0;  // a build that fails leaves no usable table
   threads = std::max(threads, 1);
-  generate_primes(threads);
-  if (!compute_offsets(origin, threads, poll)) return false;
+  try {
+    generate_primes(threads);
+    if (!compute_offsets(origin, threads, poll)) return false;
+  } catch (const std::bad_alloc&) {
+    throw MPXMemory("build_prime_table: alloc");  // its slices of primes, its blocks' residues
+  }
 
   // A number divisible by 257 distinct table primes is at least their product;
   // one bit of margin keeps the floating-point sum on the safe side.

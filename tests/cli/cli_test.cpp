@@ -332,6 +332,34 @@ TEST(Cli, InterruptAbortsTheRun) {
   EXPECT_EQ(twice.status, 130);
 }
 
+// A start of 200,000 digits, given in a file: its table build polls the stop flag
+// between short blocks and each of its Fermat tests (about twenty minutes) polls it
+// as it goes, so Ctrl-C ends the run at once wherever it lands. The deadline only
+// keeps a broken abort from hanging the suite.
+TEST(Cli, InterruptStopsAHugeStartAtOnce) {
+  ScratchDirectory dir;
+  const std::string start = dir.path("start.txt");
+  write_file(start, std::string(199999, '3') + "0\n");
+  bool ended = false;
+  const Outcome o = run_cli({"--start-file", start, "-t", "1"}, [&](pid_t pid) {
+    // By then the table (a few seconds) is built and a Fermat test runs; either polls.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    kill(pid, SIGINT);
+    for (int i = 0; i < 600 && !ended; ++i) {
+      siginfo_t info{};
+      ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) kill(pid, SIGKILL);
+  });
+  EXPECT_TRUE(ended) << "still running a minute after Ctrl-C";
+  EXPECT_EQ(o.status, 130) << o.err;
+  EXPECT_TRUE(closing_line(o.err).starts_with("norvane-cli: interrupted (SIGINT): 0 windows, ")) << o.err;
+  const std::vector<std::string> lines = split_lines(o.out);
+  ASSERT_EQ(lines.size(), 2u) << o.out;
+  EXPECT_TRUE(lines[0].starts_with("Zeit: "));
+}
+
 // On a terminal, stderr shows the progress while the search runs and erases it
 // at the end; stdout is not affected.
 TEST(Cli, ProgressOnATerminal) {
