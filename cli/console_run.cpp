@@ -59,18 +59,18 @@ constexpr size_t LONGEST_ARGUMENT = 131072 - 1;
 
 // "; searched up to <last>; continue with --start <next>": where the search got to
 // in order and the start that goes on from there. That is after the last quadruplet
-// written when it lies at or beyond the first window not finished in order (its
-// window was left there, and a run from that window would write it again; the start
-// n + 9 makes n + 10 the next candidate), else at that window.
+// written when it lies in or beyond the first window not finished in order (the
+// run left that window at it, and a run from the window would write it again; the
+// start n + 9 makes n + 10 the next candidate), else at that window.
 std::string where_it_got_to(const mp_int& origin, int64_t first_unfinished, const std::string& last_find) {
   mp_number last;  // the last number searched in order
   window_origin(origin, first_unfinished, last);
-  mp_number find;
-  if (!last_find.empty()) mp_read_decimal(find, last_find);
-  if (!last_find.empty() && mp_cmp(find, last) >= 0) {
-    mp_add_d(find, 8, last);
-  } else {
-    mp_sub_d(last, 1, last);
+  mp_sub_d(last, 1, last);
+  if (!last_find.empty()) {
+    mp_number find_end;  // the last member of the last find
+    mp_read_decimal(find_end, last_find);
+    mp_add_d(find_end, 8, find_end);
+    if (mp_cmp(find_end, last) > 0) mp_copy(find_end, last);
   }
   std::string last_text;
   mp_decimal(last, last_text);

@@ -34,14 +34,15 @@ const char* const FOOTER =
     "exactly one of the 1,799,999 table primes (3, and 7 to 29,005,549); its least\n"
     "prime factor f lies from --min-divisor to --max-divisor (searched up to 32767\n"
     "whatever --max-divisor says; below 1000 it acts as 1000); q = member / f has no\n"
-    "prime factor from f to 512; and q passes the base-2 Fermat test. Below 29,005,549\n"
-    "times the largest divisor searched (about 3*10^11 for 10000) a member whose\n"
-    "cofactor is itself a table prime is divisible by two table primes and is not\n"
-    "reported. A divisor range must hold four primes other than 5, or 3 and two\n"
-    "others (a prime above 3 divides one member at most, 3 divides two): one that\n"
-    "cannot is refused. The start is a decimal number, moved up to a multiple of 10;\n"
-    "one shorter than 10 characters becomes 100000000. A start too long for the\n"
-    "command line is read with --start-file (trailing newlines and blanks ignored).\n"
+    "prime factor from f to 512; and q passes the base-2 Fermat test. Below\n"
+    "29,005,549 times the largest divisor searched (about 3*10^11 for 10000) a\n"
+    "member whose cofactor is itself a table prime is divisible by two table primes\n"
+    "and is not reported. A divisor range must hold four primes other than 5, or 3\n"
+    "and two others (a prime above 5 divides one member at most, 3 two, 5 none):\n"
+    "one that cannot is refused. The start is a decimal number, moved up to a\n"
+    "multiple of 10; one shorter than 10 characters becomes 100000000. A start too\n"
+    "long for the command line is read with --start-file (trailing newlines and\n"
+    "blanks ignored).\n"
     "\n"
     "The deep sieve (--sieve-depth auto or P) drops the hits whose members have a\n"
     "prime factor above the table's primes, up to the depth, before their Fermat\n"
@@ -55,15 +56,16 @@ const char* const FOOTER =
     "WINDOW_HOURS of Fermat tests. More threads search more windows at once but do\n"
     "not shorten one, so --max-windows 1 runs on one core.\n"
     "\n"
-    "The progress line on standard error shows windows and numbers searched, the rate,\n"
-    "hits (and those the deep sieve left, with its depth), Fermat tests, finds, the\n"
-    "elapsed time and an estimate of the time to the wanted count or, sooner, to\n"
-    "--max-windows (from the measured rates; only an estimate).\n"
+    "The progress line on standard error shows windows and numbers searched, the\n"
+    "rate, hits (and those the deep sieve left, with its depth), Fermat tests,\n"
+    "finds, the elapsed time and an estimate of the time to the wanted count or,\n"
+    "sooner, to --max-windows (from the measured rates; only an estimate).\n"
     "\n"
     "Ctrl-C, SIGTERM and SIGHUP end the search with its time lines, the checkpoint\n"
     "written; a second one ends the program at once. The closing line on standard\n"
-    "error names the last number searched and the --start that continues from it,\n"
-    "after the last quadruplet written, so that the continued run writes none twice.\n"
+    "error names the last number searched and the --start that continues from it\n"
+    "(after the last quadruplet written when the stop came inside its window), so\n"
+    "that the continued run writes no find twice.\n"
     "--quiet leaves only the finds on standard output and only errors on standard\n"
     "error; --progress shows the progress line even when standard error is not a\n"
     "terminal, then as one line a minute.\n"
@@ -201,10 +203,10 @@ std::optional<Options> parse_options(const std::string& program, int argc, const
                  "worker threads (the cores: " + std::to_string(options.threads) + " here)")
       ->type_name("N");
   app.add_option("--sieve-depth", sieve_depth,
-                 "deep sieve to the prime P, as deep as pays (auto), or none (table)")
+                 "deep sieve: as pays, none, to prime P (auto)")
       ->type_name("auto|table|P");
   app.add_option("--sieve-memory", sieve_memory,
-                 "memory the deep sieve may hold, bytes or with K, M, G (1G)")
+                 "the deep sieve's memory, bytes or K, M, G (1G)")
       ->type_name("SIZE");
   app.add_option("-o,--output", options.run.output,
                  "append each find to FILE, synced at once")

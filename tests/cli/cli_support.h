@@ -35,6 +35,8 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
 // of their own, so a group kill misses them), then waits until none runs any more.
 void kill_process_tree(pid_t pid);
 
+// The arguments a followed by b.
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b);
 std::vector<std::string> split_lines(const std::string& text);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);

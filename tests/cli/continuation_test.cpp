@@ -6,15 +6,6 @@
 
 #include "tests/cli/cli_support.h"
 
-namespace {
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-}  // namespace
-
 TEST(Continuation, StopRightAfterAFindThenContinueWritesEveryFindOnce) {
   // The default start: its finds lie windows apart, each in a window that is still
   // being tested when the find is written.

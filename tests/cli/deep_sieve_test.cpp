@@ -9,15 +9,6 @@
 #include "cli/results_file.h"
 #include "tests/cli/cli_support.h"
 
-namespace {
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-}  // namespace
-
 // The cases where the deep sieve must change nothing: long and short starts (where
 // its depth is limited), finds on a window border, a window limit, and threads.
 TEST(DeepSieve, AutoGivesTheOutputOfTheTableRun) {

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 const std::string HINT = "Try 'norvane-cli --help' for more information.\n";
 
 }  // namespace

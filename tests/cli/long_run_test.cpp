@@ -27,10 +27,6 @@ const std::string SLOW_WINDOWS = "NORVANE_TEST_WORKER_DELAY_US=20000";
 // A search of many finds in few windows.
 const std::vector<std::string> DENSE_SEARCH = {"--start", "1000000000", "--count", "100"};
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

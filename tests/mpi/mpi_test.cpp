@@ -33,11 +33,6 @@ Outcome run_mpi(int ranks, const std::vector<std::string>& args, const std::func
   return run_program(MPIRUN_PATH, mpirun_args(ranks, args, seamed), during, -1, environment, true);
 }
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The cases of the thread engine's tests.
 const std::vector<std::vector<std::string>> CASES = {
     {},                                                                                // the default search
