@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -185,8 +184,11 @@ std::string closing_totals(const Outcome& o) {
   const std::vector<std::string> lines = split_lines(o.out);
   nlohmann::json closing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
   if (closing.is_object()) closing.erase("seconds");
-  const std::regex time(", [0-9.]+ (s|min|h|days);");
-  return closing.dump() + "\n" + std::regex_replace(closing_line(o.err), time, ";");
+  std::string line = closing_line(o.err);  // "..., 3 found, 1.2 s; searched up to ..."
+  const size_t searched = line.find("; searched up to ");
+  const size_t time = line.rfind(", ", searched);
+  if (searched != std::string::npos && time != std::string::npos) line.erase(time, searched - time);
+  return closing.dump() + "\n" + line;
 }
 
 ScratchDirectory::ScratchDirectory() {
