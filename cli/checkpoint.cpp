@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/checkpoint_seam.h"
+#include "cli/console_seams.h"
 #include "cli/results_file.h"
 #include "mp/mp_number.h"
 #include "search/run_origin.h"
@@ -50,7 +50,9 @@ json to_json(const Checkpoint& c) {
         {"count", a.count},
         {"max_windows", a.max_windows},
         {"format", a.format == OutputFormat::jsonl ? "jsonl" : "text"},
-        {"output", a.output}}},
+        {"output", a.output},
+        {"sieve_depth", sieve_depth_text(a.sieve)},
+        {"sieve_memory", a.sieve.memory_bytes}}},
       {"next_window", t.windows},
       {"finds", c.finds},
       {"seconds", t.seconds},
@@ -138,6 +140,13 @@ Checkpoint from_json(const json& p) {
   a.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
   a.output = text_at(args, "output");
   if (!a.output.empty() && a.output[0] != '/') throw std::invalid_argument("output");  // made absolute by the run
+  // Checkpoints of runs before the deep sieve lack its settings: such a run goes on
+  // with the defaults.
+  a.sieve.memory_bytes = args.contains("sieve_memory")
+                             ? static_cast<uint64_t>(integer_at(args, "sieve_memory", 1, INT64_MAX))
+                             : DEFAULT_SIEVE_MEMORY;
+  if (args.contains("sieve_depth") && !read_sieve_depth(text_at(args, "sieve_depth"), a.sieve))
+    throw std::invalid_argument("sieve_depth");
   check_run_inputs(a);
 
   RunTotals& t = c.totals;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/console_seams.h"
 #include "texts/output_lines.h"
 #include "texts/time_text.h"
 
@@ -92,6 +93,7 @@ void ConsoleFrontEnd::find(const FoundQuadruplet& quadruplet, const SearchProgre
   write_output(text, true);
   finds_.push_back(quadruplet.members[0].member);
   last_find_ = finds_.back();
+  after_find_written(static_cast<int32_t>(finds_.size()));
 }
 
 void ConsoleFrontEnd::error(const std::string& message) {
@@ -128,8 +130,9 @@ void ConsoleFrontEnd::progress(const SearchProgress& progress) {
     return;
   ++progress_lines_;
   last_progress_ = now;
-  const std::string text = progress_text(run_totals(before_, progress, session_seconds(), true), options_.run.count,
-                                         session_seconds(), progress.windows - before_.windows);
+  const SessionPace pace{session_seconds(), progress.windows - before_.windows};
+  const std::string text =
+      progress_text(run_totals(before_, progress, pace.seconds, true), options_.run.count, options_.run.max_windows, pace);
   if (terminal_) {
     std::fprintf(stderr, "\r%s\033[K", text.c_str());
     progress_shown_ = true;

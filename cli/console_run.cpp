@@ -10,13 +10,14 @@
 #include "cli/checkpoint.h"
 #include "cli/console_front_end.h"
 #include "cli/results_file.h"
+#include "cli/run_inputs.h"
+#include "cli/start_number.h"
 #include "cli/stop_signals.h"
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
 #include "search/quadruplet_search.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
-#include "texts/integer_field.h"
 #include "texts/start_text.h"
 
 namespace {
@@ -37,7 +38,9 @@ std::vector<std::pair<std::string, std::string>> argument_texts(const RunArgumen
           {"count", std::to_string(a.count)},
           {"max-windows", std::to_string(a.max_windows)},
           {"format", format_name(a.format)},
-          {"output", a.output}};
+          {"output", a.output},
+          {"sieve-depth", sieve_depth_text(a.sieve)},
+          {"sieve-memory", std::to_string(a.sieve.memory_bytes)}};
 }
 
 // A start text for `number` that the run does not replace: padded with zeros after
@@ -48,6 +51,33 @@ std::string start_text_for(const mp_int& number) {
   const size_t sign = text[0] == '-' ? 1 : 0;
   if (text.size() < SHORTEST_START) text.insert(sign, SHORTEST_START - text.size(), '0');
   return text;
+}
+
+// The longest argument Linux passes to a program (MAX_ARG_STRLEN); a longer start
+// is given in a file.
+constexpr size_t LONGEST_ARGUMENT = 131072 - 1;
+
+// "; searched up to <last>; continue with --start <next>": where the search got to
+// in order and the start that goes on from there. That is after the last quadruplet
+// written when it lies in or beyond the first window not finished in order (the
+// run left that window at it, and a run from the window would write it again; the
+// start n + 9 makes n + 10 the next candidate), else at that window.
+std::string where_it_got_to(const mp_int& origin, int64_t first_unfinished, const std::string& last_find) {
+  mp_number last;  // the last number searched in order
+  window_origin(origin, first_unfinished, last);
+  mp_sub_d(last, 1, last);
+  if (!last_find.empty()) {
+    mp_number find_end;  // the last member of the last find
+    mp_read_decimal(find_end, last_find);
+    mp_add_d(find_end, 8, find_end);
+    if (mp_cmp(find_end, last) > 0) mp_copy(find_end, last);
+  }
+  std::string last_text;
+  mp_decimal(last, last_text);
+  mp_add_d(last, 1, last);
+  const std::string next = start_text_for(last);
+  return "; searched up to " + last_text + "; continue with " +
+         (next.size() > LONGEST_ARGUMENT ? "a --start-file holding " : "--start ") + next;
 }
 
 // How a run ended.
@@ -106,8 +136,8 @@ int run_console_search(const std::string& program, Options options, WindowExecut
       std::string value = wanted[i].second;
       if (name == "output" && !value.empty()) value = std::filesystem::absolute(value).string();
       if (value != recorded[i].second)
-        return refuse(program, "--" + name + " '" + wanted[i].second + "' conflicts with the checkpoint '" +
-                                   options.resume + "', whose run has '" + recorded[i].second + "'");
+        return refuse(program, "--" + name + " '" + shown_text(wanted[i].second) + "' conflicts with the checkpoint '" +
+                                   options.resume + "', whose run has '" + shown_text(recorded[i].second) + "'");
     }
     options.run = state.arguments;
     if (options.checkpoint.empty()) options.checkpoint = options.resume;
@@ -120,41 +150,12 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     state.arguments = options.run;
   }
 
-  // The inputs, checked in the order the run reads them, with the option named.
-  std::string start = options.run.start;
-  if (replaces_start(start)) {
-    note("--start '" + start + "' is shorter than " + std::to_string(SHORTEST_START) +
-         " characters: the search starts from " + REPLACEMENT_START);
-    start = REPLACEMENT_START;
-  }
-  int32_t max_divisor = 0;
-  int32_t min_divisor = 0;
+  RunInputs inputs;
   try {
-    max_divisor = read_largest_divisor(options.run.max_divisor);
-  } catch (const InvalidIntegerText& e) {
-    return refuse(program, std::string("--max-divisor: ") + e.what());
+    inputs = read_run_inputs(options, executor == nullptr, note);
+  } catch (const InputError& e) {
+    return refuse(program, e.what());
   }
-  try {
-    min_divisor = read_smallest_divisor(options.run.min_divisor);
-  } catch (const InvalidIntegerText& e) {
-    return refuse(program, std::string("--min-divisor: ") + e.what());
-  }
-  mp_number origin;
-  try {
-    read_run_origin(start, origin);
-  } catch (const MPXError& e) {
-    return refuse(program, std::string("--start: ") + e.what());
-  }
-  if (max_divisor > LARGEST_SMALL_DIVISOR)
-    note("--max-divisor " + std::to_string(max_divisor) + " is above " + std::to_string(LARGEST_SMALL_DIVISOR) +
-         ": the small divisor is searched up to " + std::to_string(LARGEST_SMALL_DIVISOR));
-  const DivisorRange divisors{min_divisor, max_divisor};
-  if (primes_searched(divisors).empty())
-    return refuse(program, "--min-divisor " + std::to_string(min_divisor) + " and --max-divisor " +
-                               std::to_string(max_divisor) + " leave no prime from " +
-                               std::to_string(divisors.lowest()) + " to " + std::to_string(divisors.highest()) +
-                               " for the small divisor: the search could never find anything");
-  if (origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
 
   std::unique_ptr<ResultsFile> results;
   if (!options.run.output.empty()) {
@@ -181,13 +182,14 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   }
 
   RunRequest request;
-  request.start = start;
-  request.divisors = divisors;
+  request.start = inputs.start;
+  request.divisors = inputs.divisors;
   request.wanted = options.run.count;
   request.first_window = state.totals.windows;
   request.found_before = state.totals.found;
   request.end_window = options.run.max_windows;
   request.threads = options.threads;
+  request.sieve = options.run.sieve;
   request.executor = executor;
   search.run(request, front_end);
   set_stop_target(nullptr);
@@ -203,9 +205,13 @@ int run_console_search(const std::string& program, Options options, WindowExecut
                                         {"found", totals.found},
                                         {"windows", totals.windows},
                                         {"numbers", totals.windows * SIEVE_WINDOW_SIZE},
-                                        {"hits", totals.counts.hits},
-                                        {"fermat_tests", totals.counts.fermat_tests},
-                                        {"seconds", totals.seconds}};
+                                        {"hits", totals.counts.hits}};
+      if (totals.sieve_depth > 0) {
+        closing["hits_left"] = totals.counts.hits_left;
+        closing["sieve_depth"] = totals.sieve_depth;
+      }
+      closing["fermat_tests"] = totals.counts.fermat_tests;
+      closing["seconds"] = totals.seconds;
       if (front_end.failed()) closing["error"] = front_end.error_message();
       front_end.write_output(closing.dump() + "\n", false);
     }
@@ -217,19 +223,7 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   if (!options.quiet) {
     std::string line = program + ": " + ending.text + ": " + totals_text(totals);
     if (ending.status != EXIT_ERROR || progress.table_built) {
-      // Where the search got to, and the start that goes on from there.
-      mp_number last;
-      if (progress.found >= options.run.count && !front_end.last_find().empty()) {
-        mp_read_decimal(last, front_end.last_find());
-        mp_add_d(last, 8, last);
-      } else {
-        window_origin(origin, front_end.boundary().totals.windows, last);
-        mp_sub_d(last, 1, last);
-      }
-      std::string last_text;
-      mp_decimal(last, last_text);
-      mp_add_d(last, 1, last);
-      line += "; searched up to " + last_text + "; continue with --start " + start_text_for(last);
+      line += where_it_got_to(inputs.origin, front_end.boundary().totals.windows, front_end.last_find());
       if (!options.checkpoint.empty() && progress.found < options.run.count)
         line += " (or --resume " + options.checkpoint + ")";
     }

@@ -1,6 +1,7 @@
 // The console's progress line, estimate and closing totals.
 #include "cli/progress_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,7 @@ RunTotals run_totals(const RunTotals& before, const SearchProgress& progress, do
   t.counts += all ? progress.all : progress.finished;
   t.found = progress.found;
   t.seconds = before.seconds + session_seconds;
+  t.sieve_depth = progress.sieve_depth;
   return t;
 }
 
@@ -37,6 +39,14 @@ double estimated_seconds_left(const RunTotals& t, int32_t wanted) {
   return rate > 0 ? left / rate : -1;
 }
 
+double estimated_run_seconds_left(const RunTotals& t, int32_t wanted, int64_t end_window, const SessionPace& pace) {
+  const double to_count = estimated_seconds_left(t, wanted);
+  if (end_window <= 0 || pace.windows <= 0 || pace.seconds <= 0) return to_count;
+  const double to_limit =
+      static_cast<double>(std::max<int64_t>(end_window - t.windows, 0)) * pace.seconds / static_cast<double>(pace.windows);
+  return to_count < 0 ? to_limit : std::min(to_count, to_limit);
+}
+
 std::string duration_text(double seconds) {
   char text[48];
   if (seconds < 60)
@@ -51,22 +61,27 @@ std::string duration_text(double seconds) {
 }
 
 std::string totals_text(const RunTotals& t) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%lld windows, %.0f numbers, %lld hits, %lld Fermat tests, %d found, %s",
+  char deep[96] = "";
+  if (t.sieve_depth > 0)
+    std::snprintf(deep, sizeof deep, ", %lld left by the deep sieve to %.3g", static_cast<long long>(t.counts.hits_left),
+                  static_cast<double>(t.sieve_depth));
+  char text[320];
+  std::snprintf(text, sizeof text, "%lld windows, %.0f numbers, %lld hits%s, %lld Fermat tests, %d found, %s",
                 static_cast<long long>(t.windows), static_cast<double>(t.windows) * SIEVE_WINDOW_SIZE,
-                static_cast<long long>(t.counts.hits), static_cast<long long>(t.counts.fermat_tests), t.found,
+                static_cast<long long>(t.counts.hits), deep, static_cast<long long>(t.counts.fermat_tests), t.found,
                 duration_text(t.seconds).c_str());
   return text;
 }
 
-std::string progress_text(const RunTotals& t, int32_t wanted, double session_seconds, int64_t session_windows) {
-  const double rate = session_seconds > 0 ? static_cast<double>(session_windows) * SIEVE_WINDOW_SIZE / session_seconds : 0;
+std::string progress_text(const RunTotals& t, int32_t wanted, int64_t end_window, const SessionPace& pace) {
+  const double rate =
+      pace.seconds > 0 ? static_cast<double>(pace.windows) * SIEVE_WINDOW_SIZE / pace.seconds : 0;
   char rate_text[48];
   std::snprintf(rate_text, sizeof rate_text, " (%.3g/s)", rate);
   std::string line = totals_text(t);
   line.insert(line.find(" numbers") + 8, rate_text);
   if (t.found < wanted) {
-    const double left = estimated_seconds_left(t, wanted);
+    const double left = estimated_run_seconds_left(t, wanted, end_window, pace);
     line += left < 0 ? ", no estimate yet" : ", about " + duration_text(left) + " to go (estimate)";
   }
   return line;

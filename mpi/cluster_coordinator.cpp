@@ -33,6 +33,9 @@ void ClusterCoordinator::search(const RunRequest& request, const std::atomic<boo
                  {{"start", request.start},
                   {"min_divisor", request.divisors.min_divisor},
                   {"max_divisor", request.divisors.max_divisor},
+                  {"sieve_mode", static_cast<int>(request.sieve.mode)},
+                  {"sieve_depth", request.sieve.depth},
+                  {"sieve_memory", request.sieve.memory_bytes},
                   {"threads", threads_}});
     hand_out(worker);
   }

@@ -104,6 +104,9 @@ void serve_coordinator(int default_threads) {
           run.start = message.body.at("start").get<std::string>();
           run.divisors.min_divisor = message.body.at("min_divisor").get<int32_t>();
           run.divisors.max_divisor = message.body.at("max_divisor").get<int32_t>();
+          run.sieve.mode = static_cast<SieveDepth::Mode>(message.body.at("sieve_mode").get<int>());
+          run.sieve.depth = message.body.at("sieve_depth").get<uint64_t>();
+          run.sieve.memory_bytes = message.body.at("sieve_memory").get<uint64_t>();
           SetupEvents events(search);
           ready = search.prepare(run, events);
           break;

@@ -1,10 +1,12 @@
 // The messages between the coordinator (rank 0) and its workers: a tag and a JSON
 // document each.
 //
-//   coordinator -> worker: SETUP {start, min_divisor, max_divisor, threads}: build
-//                          the table of this run; CHUNK {first, count, report_seconds}:
-//                          search these windows, reporting at that interval; STOP:
-//                          end the chunk (or the table build) now; QUIT: leave.
+//   coordinator -> worker: SETUP {start, min_divisor, max_divisor, sieve_mode,
+//                          sieve_depth, sieve_memory, threads}: build the table of
+//                          this run (the sieve settings are its RunRequest's);
+//                          CHUNK {first, count, report_seconds}: search these
+//                          windows, reporting at that interval; STOP: end the
+//                          chunk (or the table build) now; QUIT: leave.
 //   worker -> coordinator: REPORT {from, to, finds, counts, seconds, done}: windows
 //                          from..to-1 of the chunk are finished, with the finds since
 //                          the last report; done ends the chunk. ERROR {message}: the

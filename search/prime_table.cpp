@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "mp/mp_base.h"
 #include "numth/mp_residues.h"
@@ -13,24 +14,35 @@
 
 namespace {
 
-// Entries per block of the offset computation: blocks of about the same cost
-// whatever the length of the origin, so that polls come at a steady pace; for long
-// origins at least as many entries as the origin has digits, enough for
-// mp_mod_ints to share its remainder trees among them.
+// Entries per block of the offset computation, so that polls come at a steady pace
+// (search_tuning.h): blocks of about the same cost whatever the length of a short
+// origin; for a long one as many entries as it has digits, so that mp_mod_ints
+// shares the root of its remainder tree among them; never more than the bound.
 int32_t offset_block_entries(const mp_int& origin) {
-  const int32_t by_length = TABLE_BLOCK_DIGIT_WORK / std::max(origin.used, 1);
-  return std::max(std::clamp(by_length, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES), origin.used);
+  const int32_t entries =
+      origin.used >= mp_residue_tree_cutoff ? origin.used : TABLE_BLOCK_DIGIT_WORK / std::max(origin.used, 1);
+  return std::clamp(entries, TABLE_BLOCK_MIN_ENTRIES, TABLE_BLOCK_MAX_ENTRIES);
 }
 
 }  // namespace
 
-PrimeTable::PrimeTable() : entries_(PRIME_TABLE_ENTRIES) {}
+PrimeTable::PrimeTable() {
+  try {
+    entries_.allocate(PRIME_TABLE_ENTRIES);
+  } catch (const std::bad_alloc&) {
+    throw MPXMemory("prime_table: alloc");  // in the library's words, naming what is missing
+  }
+}
 
 bool PrimeTable::build_prime_table(const mp_int& origin, int threads, const std::function<bool()>& poll) {
   used_ = 0;  // a build that fails leaves no usable table
   threads = std::max(threads, 1);
-  generate_primes(threads);
-  if (!compute_offsets(origin, threads, poll)) return false;
+  try {
+    generate_primes(threads);
+    if (!compute_offsets(origin, threads, poll)) return false;
+  } catch (const std::bad_alloc&) {
+    throw MPXMemory("build_prime_table: alloc");  // its slices of primes, its blocks' residues
+  }
 
   // A number divisible by 257 distinct table primes is at least their product;
   // one bit of margin keeps the floating-point sum on the safe side.

@@ -26,13 +26,16 @@ inline int32_t offset_in_window(const prime_table_entry& e, int64_t window) {
 
 class PrimeTable {
  public:
-  PrimeTable();  // allocates the 1,800,000 entries once
+  // Allocates the 1,800,000 entries once; without the memory, raises MPXMemory
+  // "prime_table: alloc".
+  PrimeTable();
 
   // Fills entries 1 to 1,799,999 for the window that starts at origin (a multiple of
   // 10): origin + offset is a multiple of prime. `threads` threads share the work.
   // poll is called on the calling thread between blocks of entries, about every few
   // milliseconds; when it answers false the build is abandoned and build_prime_table
-  // returns false. A build that is abandoned or fails leaves no usable table.
+  // returns false. A build that is abandoned or fails leaves no usable table; one
+  // that cannot get its working memory raises MPXMemory "build_prime_table: alloc".
   bool build_prime_table(const mp_int& origin, int threads = 1, const std::function<bool()>& poll = {});
 
   bool built() const { return used_ == USED_TABLE_ENTRIES; }

@@ -7,9 +7,17 @@
 // Table build. The primes 7..29,005,549 are generated in slices of this width, one
 // generator per slice, so that threads can share them (about 28 slices).
 constexpr int32_t PRIME_SLICE_WIDTH = 1 << 20;
-// Offsets are computed in blocks of entries whose cost (entries times digits of the
-// origin) is about this, so that a block of a 100-digit origin and one of a
-// 1,000,000-digit origin both end within a few milliseconds and polls stay regular.
+// Offsets are computed in blocks of entries with a poll between blocks (the stop
+// flag, the window's event pump), so blocks are kept short at any length of the
+// origin. Below mp_residue_tree_cutoff digits a residue costs about the origin's
+// length: blocks of about TABLE_BLOCK_DIGIT_WORK entries times digits end within a
+// few milliseconds. From the cutoff on, mp_mod_ints shares a remainder tree among a
+// block's entries, whose root division costs the origin's length whatever the
+// block's size: blocks of as many entries as the origin has digits keep that share
+// small. Either way at most TABLE_BLOCK_MAX_ENTRIES, which keeps a block within
+// 0.1 s at 10^6 decimal digits; measured there (107,159 digits; CPU time of a block,
+// and of the whole table): 107,159 entries 0.46 s, 7.7 s; 32,768: 0.15 s, 8.5 s;
+// 16,384: 0.09-0.15 s, 9.4 s; 8,192: 0.056 s, 12.3 s.
 constexpr int32_t TABLE_BLOCK_DIGIT_WORK = 1 << 18;
 constexpr int32_t TABLE_BLOCK_MIN_ENTRIES = 16;
 constexpr int32_t TABLE_BLOCK_MAX_ENTRIES = 8192;

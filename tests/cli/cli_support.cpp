@@ -1,7 +1,6 @@
 // Running the console programs as child processes and reading back what they wrote.
 #include "tests/cli/cli_support.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -47,8 +47,9 @@ std::vector<pid_t> descendants(pid_t root) {
 }
 
 bool is_closing_line(const std::string& line) {
-  return line.starts_with("norvane-cli: ") && line.find(" windows, ") != std::string::npos &&
-         !line.starts_with("norvane-cli: note: ");
+  for (const std::string program : {"norvane-cli: ", "norvane-mpi: "})
+    if (line.starts_with(program)) return line.find(" windows, ") != std::string::npos && !line.starts_with(program + "note: ");
+  return false;
 }
 
 }  // namespace
@@ -60,18 +61,22 @@ bool sets_seams(const std::vector<std::string>& environment) {
 }
 
 Outcome run_cli(const std::vector<std::string>& args, const std::function<void(pid_t)>& during, int terminal,
-                const std::vector<std::string>& environment) {
+                const std::vector<std::string>& environment, const std::string& input) {
   return run_program(sets_seams(environment) ? NORVANE_CLI_SEAMED_PATH : NORVANE_CLI_PATH, args, during, terminal,
-                     environment);
+                     environment, false, input);
 }
 
 Outcome run_program(const std::string& program_path, const std::vector<std::string>& args,
                     const std::function<void(pid_t)>& during, int terminal,
-                    const std::vector<std::string>& environment, bool own_group) {
+                    const std::vector<std::string>& environment, bool own_group, const std::string& input) {
   char out_path[] = "/tmp/norvane-cli-out-XXXXXX";
   char err_path[] = "/tmp/norvane-cli-err-XXXXXX";
+  char in_path[] = "/tmp/norvane-cli-in-XXXXXX";
   const int out_fd = mkstemp(out_path);
   const int err_fd = mkstemp(err_path);
+  const int in_fd = mkstemp(in_path);
+  write_file(in_path, input);
+  unlink(in_path);  // open on in_fd until the child has it
   std::vector<char*> argv;
   std::string program = program_path;
   argv.push_back(program.data());
@@ -83,8 +88,7 @@ Outcome run_program(const std::string& program_path, const std::vector<std::stri
     if (own_group) setpgid(0, 0);
     dup2(out_fd, STDOUT_FILENO);
     dup2(terminal >= 0 ? terminal : err_fd, STDERR_FILENO);
-    const int null_fd = open("/dev/null", O_RDONLY);
-    dup2(null_fd, STDIN_FILENO);
+    dup2(in_fd, STDIN_FILENO);
     for (const std::string& setting : environment) {
       const size_t eq = setting.find('=');
       setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
@@ -94,6 +98,7 @@ Outcome run_program(const std::string& program_path, const std::vector<std::stri
   }
   close(out_fd);
   close(err_fd);
+  close(in_fd);
   if (during) during(pid);
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
@@ -113,6 +118,11 @@ void kill_process_tree(pid_t pid) {
     char state = 0;
     while (process_status(p, parent, state) && state != 'Z') usleep(1000);
   }
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -152,6 +162,33 @@ std::string closing_line(const std::string& err) {
   for (const std::string& line : split_lines(err))
     if (is_closing_line(line)) return line;
   return "";
+}
+
+std::vector<std::string> finds_of(const std::string& out) {
+  std::vector<std::string> finds;
+  for (const std::string& line : split_lines(out)) {
+    const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+    if (object.is_object() && object.contains("n")) finds.push_back(object["n"].get<std::string>());
+  }
+  return finds;
+}
+
+std::string continuation(const std::string& err) {
+  const std::string line = closing_line(err);
+  const std::string marker = "; continue with --start ";
+  const size_t at = line.find(marker);
+  return at == std::string::npos ? "" : line.substr(at + marker.size());
+}
+
+std::string closing_totals(const Outcome& o) {
+  const std::vector<std::string> lines = split_lines(o.out);
+  nlohmann::json closing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
+  if (closing.is_object()) closing.erase("seconds");
+  std::string line = closing_line(o.err);  // "..., 3 found, 1.2 s; searched up to ..."
+  const size_t searched = line.find("; searched up to ");
+  const size_t time = line.rfind(", ", searched);
+  if (searched != std::string::npos && time != std::string::npos) line.erase(time, searched - time);
+  return closing.dump() + "\n" + line;
 }
 
 ScratchDirectory::ScratchDirectory() {

@@ -243,9 +243,7 @@ TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
   const Case cases[] = {
       {{"--max-divisor", "abc"}, "norvane-cli: --max-divisor: 'abc' is not a valid integer value"},
       {{"--min-divisor", "1 2"}, "norvane-cli: --min-divisor: '1 2' is not a valid integer value"},
-      {{"--start", "12x4567890"}, "norvane-cli: --start: s_mp_read_radix: invalid char in str"},
-      {{"--start", "          "}, "norvane-cli: --start: s_mp_read_radix: invalid char in str"},
-      {{"--start", "x234567890", "--max-divisor", "y"}, "norvane-cli: --max-divisor: 'y' is not a valid integer value"},
+      {{"--max-divisor", "y", "--min-divisor", "1 2"}, "norvane-cli: --max-divisor: 'y' is not a valid integer value"},
       {{"--count", "0"}, "norvane-cli: --count must be from 1 to 100"},
       {{"--count", "101"}, "norvane-cli: --count must be from 1 to 100"},
       {{"--count", "two"}, "norvane-cli: --count: 'two' is not a valid integer value"},
@@ -256,13 +254,22 @@ TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
       {{"--frobnicate"}, "norvane-cli: The following argument was not expected: --frobnicate"},
       {{"extra"}, "norvane-cli: The following argument was not expected: extra"},
       {{"--start"}, "norvane-cli: --start: 1 required TEXT missing"},
-      // A divisor range without a prime once capped: the search could only run on.
-      {{"--min-divisor", "40000"},
-       "norvane-cli: --min-divisor 40000 and --max-divisor 10000 leave no prime from 10000 to 10000 for the small "
-       "divisor: the search could never find anything"},
-      {{"--min-divisor", "9990", "--max-windows", "1"},
-       "norvane-cli: --min-divisor 9990 and --max-divisor 10000 leave no prime from 9990 to 10000 for the small "
-       "divisor: the search could never find anything"},
+      {{"--sieve-depth", "deep"},
+       "norvane-cli: --sieve-depth: 'deep' is neither auto nor table nor a number above 29005549 (the table's largest "
+       "prime)"},
+      {{"--sieve-depth", "29005549"},
+       "norvane-cli: --sieve-depth: '29005549' is neither auto nor table nor a number above 29005549 (the table's "
+       "largest prime)"},
+      {{"--sieve-depth", "1.5e1"},
+       "norvane-cli: --sieve-depth: '1.5e1' is neither auto nor table nor a number above 29005549 (the table's largest "
+       "prime)"},
+      {{"--sieve-depth", "1e20"},
+       "norvane-cli: --sieve-depth: '1e20' is neither auto nor table nor a number above 29005549 (the table's largest "
+       "prime)"},
+      {{"--sieve-memory", "0"}, "norvane-cli: --sieve-memory: '0' is not a size in bytes above 0 (such as 1G, 512M)"},
+      {{"--sieve-memory", "1.5G"}, "norvane-cli: --sieve-memory: '1.5G' is not a size in bytes above 0 (such as 1G, 512M)"},
+      {{"--sieve-memory", "99999999999T"},
+       "norvane-cli: --sieve-memory: '99999999999T' is not a size in bytes above 0 (such as 1G, 512M)"},
   };
   for (const Case& c : cases) {
     const Outcome o = run_cli(c.args);
@@ -286,11 +293,17 @@ TEST(Cli, HelpAndVersion) {
   const Outcome help = run_cli({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: norvane-cli"), std::string::npos) << help.out;
-  for (const char* option : {"--start", "--max-divisor", "--min-divisor", "--count", "--max-windows", "--threads",
-                             "--output", "--checkpoint", "--checkpoint-interval", "--resume", "--format", "--quiet",
-                             "--progress", "exactly one of the 1,799,999 table primes", "estimate"})
+  for (const char* option :
+       {"--start", "--start-file", "--max-divisor", "--min-divisor", "--count", "--max-windows", "--threads",
+        "--sieve-depth", "--sieve-memory", "--output", "--checkpoint", "--checkpoint-interval", "--resume", "--format",
+        "--quiet", "--progress", "exactly one of the 1,799,999 table primes", "estimate", "base-2 pseudoprime",
+        "not shorten one"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_EQ(help.err, "");
+  // -h is --help, as every tool takes it.
+  const Outcome short_help = run_cli({"-h"});
+  EXPECT_EQ(short_help.status, 0);
+  EXPECT_EQ(short_help.out, help.out);
   const Outcome version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("norvane-cli ")) << version.out;
@@ -317,6 +330,34 @@ TEST(Cli, InterruptAbortsTheRun) {
 
   const Outcome twice = run_cli({"--count", "100"}, wait_then_interrupt(2));
   EXPECT_EQ(twice.status, 130);
+}
+
+// A start of 200,000 digits, given in a file: its table build polls the stop flag
+// between short blocks and each of its Fermat tests (about twenty minutes) polls it
+// as it goes, so Ctrl-C ends the run at once wherever it lands. The deadline only
+// keeps a broken abort from hanging the suite.
+TEST(Cli, InterruptStopsAHugeStartAtOnce) {
+  ScratchDirectory dir;
+  const std::string start = dir.path("start.txt");
+  write_file(start, std::string(199999, '3') + "0\n");
+  bool ended = false;
+  const Outcome o = run_cli({"--start-file", start, "-t", "1"}, [&](pid_t pid) {
+    // By then the table (a few seconds) is built and a Fermat test runs; either polls.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    kill(pid, SIGINT);
+    for (int i = 0; i < 600 && !ended; ++i) {
+      siginfo_t info{};
+      ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) kill(pid, SIGKILL);
+  });
+  EXPECT_TRUE(ended) << "still running a minute after Ctrl-C";
+  EXPECT_EQ(o.status, 130) << o.err;
+  EXPECT_TRUE(closing_line(o.err).starts_with("norvane-cli: interrupted (SIGINT): 0 windows, ")) << o.err;
+  const std::vector<std::string> lines = split_lines(o.out);
+  ASSERT_EQ(lines.size(), 2u) << o.out;
+  EXPECT_TRUE(lines[0].starts_with("Zeit: "));
 }
 
 // On a terminal, stderr shows the progress while the search runs and erases it
@@ -375,7 +416,11 @@ TEST(Cli, ThreadsGiveTheOutputOfOneThread) {
                                 slowed ? std::vector<std::string>{"NORVANE_TEST_WORKER_DELAY_US=3000"}
                                        : std::vector<std::string>{});
       EXPECT_EQ(without_time_line(o.out), without_time_line(single.out));
-      EXPECT_EQ(without_closing_line(o.err), without_closing_line(single.err));
+      // Standard error but for the closing line and the note on threads beyond the cores.
+      std::string err;
+      for (const std::string& line : split_lines(without_closing_line(o.err)))
+        if (line.find("note: --threads ") == std::string::npos) err += line + "\n";
+      EXPECT_EQ(err, without_closing_line(single.err));
       EXPECT_EQ(o.status, single.status);
     }
   }

@@ -27,10 +27,6 @@ const std::string SLOW_WINDOWS = "NORVANE_TEST_WORKER_DELAY_US=20000";
 // A search of many finds in few windows.
 const std::vector<std::string> DENSE_SEARCH = {"--start", "1000000000", "--count", "100"};
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -257,6 +253,34 @@ TEST(LongRun, StopSignalsWriteTheCheckpoint) {
     EXPECT_EQ(resumed.status, 0) << resumed.err;
     EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
   }
+}
+
+// A run whose start came from a file resumes from its checkpoint alone, or with the
+// same file given again; another start is refused, shown shortened.
+TEST(LongRun, RunWithAStartFileResumes) {
+  ScratchDirectory dir;
+  const std::string start_file = dir.path("start.txt");
+  write_file(start_file, SPREAD_SEARCH[1] + "\n");
+  const std::string other_file = dir.path("other.txt");
+  write_file(other_file, std::string(59, '1') + "20\n");
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const Outcome stopped = run_cli({"--start-file", start_file, "--count", "20", "-o", results, "--checkpoint", checkpoint},
+                                  [](pid_t pid) {
+                                    std::this_thread::sleep_for(600ms);
+                                    kill(pid, SIGINT);
+                                  },
+                                  -1, {SLOW_WINDOWS});
+  EXPECT_EQ(stopped.status, 130) << stopped.err;
+  const Outcome other = run_cli({"--resume", checkpoint, "--start-file", other_file});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("--start '1111111111\u20261111111120 (61 characters)' conflicts with the checkpoint '" +
+                           checkpoint + "', whose run has '1111111111\u20261111111110 (61 characters)'"),
+            std::string::npos)
+      << other.err;
+  const Outcome resumed = run_cli({"--resume", checkpoint, "--start-file", start_file});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(run_cli(SPREAD_SEARCH).out));
 }
 
 // One JSON object per quadruplet and one closing object; the finds are those of the

@@ -44,8 +44,34 @@ TEST(ProgressText, TotalsRateAndEstimate) {
   EXPECT_EQ(duration_text(3 * 86400), "3.0 days");
   const RunTotals t = totals(1000, 2000, 1000, 0, 10);
   EXPECT_EQ(totals_text(t), "100 windows, 100000000 numbers, 3000 hits, 2000 Fermat tests, 0 found, 10.0 s");
-  EXPECT_EQ(progress_text(t, 1, 5, 50),
+  EXPECT_EQ(progress_text(t, 1, 0, {5, 50}),
             "100 windows, 100000000 numbers (1e+07/s), 3000 hits, 2000 Fermat tests, 0 found, 10.0 s, "
             "about 10.2 s to go (estimate)");
-  EXPECT_NE(progress_text(totals(0, 0, 0, 0, 1), 1, 1, 0).find("no estimate yet"), std::string::npos);
+  EXPECT_NE(progress_text(totals(0, 0, 0, 0, 1), 1, 0, {1, 0}).find("no estimate yet"), std::string::npos);
+}
+
+// With a window limit the run ends at the limit when that comes first, at the
+// session's pace: 100 windows done, 20 to go at 10 windows a second.
+TEST(Estimate, ToTheWindowLimitWhenThatComesFirst) {
+  const RunTotals t = totals(1000, 2000, 1000, 0, 10);  // about 10.2 s to the find
+  const SessionPace pace{5, 50};
+  EXPECT_NEAR(estimated_run_seconds_left(t, 1, 120, pace), 2, 1e-9);
+  EXPECT_NEAR(estimated_run_seconds_left(t, 1, 1000, pace), estimated_seconds_left(t, 1), 1e-9);
+  EXPECT_NEAR(estimated_run_seconds_left(t, 1, 0, pace), estimated_seconds_left(t, 1), 1e-9);
+  // Nothing to go on for the finds yet: the limit alone; no windows yet: nothing.
+  const RunTotals untested = totals(0, 0, 0, 0, 10);
+  EXPECT_NEAR(estimated_run_seconds_left(untested, 1, 120, pace), 2, 1e-9);
+  EXPECT_LT(estimated_run_seconds_left(untested, 1, 120, {5, 0}), 0);
+  EXPECT_NE(progress_text(t, 1, 120, pace).find(", about 2.0 s to go (estimate)"), std::string::npos);
+}
+
+// The deep sieve's depth and the hits it left show only while it is on.
+TEST(ProgressText, DeepSieveShowsWhenOn) {
+  RunTotals t = totals(1000, 2000, 1000, 0, 10);
+  t.counts.hits_left = 1200;
+  EXPECT_EQ(totals_text(t), "100 windows, 100000000 numbers, 3000 hits, 2000 Fermat tests, 0 found, 10.0 s");
+  t.sieve_depth = 4294967291;
+  EXPECT_EQ(totals_text(t),
+            "100 windows, 100000000 numbers, 3000 hits, 1200 left by the deep sieve to 4.29e+09, 2000 Fermat tests, "
+            "0 found, 10.0 s");
 }

@@ -33,11 +33,6 @@ Outcome run_mpi(int ranks, const std::vector<std::string>& args, const std::func
   return run_program(MPIRUN_PATH, mpirun_args(ranks, args, seamed), during, -1, environment, true);
 }
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The cases of the thread engine's tests.
 const std::vector<std::vector<std::string>> CASES = {
     {},                                                                                // the default search
@@ -62,6 +57,65 @@ TEST(Mpi, EveryNumberOfRanksGivesTheOutputOfNorvaneCli) {
       EXPECT_EQ(without_time_line(mpi.out), without_time_line(cli.out));
       EXPECT_EQ(mpi.status, cli.status) << mpi.err;
     }
+  }
+}
+
+// The closing totals count the windows finished in order: those of norvane-cli.
+TEST(Mpi, ClosingTotalsAreThoseOfNorvaneCli) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--count", "2"},
+      {"--start", "0999183000", "--count", "100", "--max-windows", "2"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[1]);
+    const std::vector<std::string> jsonl = joined(args, {"--format", "jsonl", "--threads", "1"});
+    std::string cli = closing_totals(run_cli(jsonl));
+    const std::string program = "norvane-cli: ";
+    cli.replace(cli.find(program), program.size(), "norvane-mpi: ");
+    for (int ranks : {1, 3}) {
+      SCOPED_TRACE(std::to_string(ranks) + " ranks");
+      EXPECT_EQ(closing_totals(run_mpi(ranks, jsonl)), cli);
+    }
+  }
+}
+
+// A stop right after the k-th find (SIGINT from rank 0's test variant), then the
+// printed continuation: the finds of one uninterrupted run, each once. The status
+// of rank 0 reaches the caller through mpirun.
+TEST(Mpi, StopRightAfterAFindThenContinueWritesEveryFindOnce) {
+  const std::vector<std::string> search = {"--format", "jsonl", "--threads", "1"};
+  const std::vector<std::string> all = finds_of(run_cli(joined(search, {"--count", "4"})).out);
+  ASSERT_EQ(all.size(), 4u);
+  for (int k : {1, 3}) {
+    SCOPED_TRACE("stopped after find " + std::to_string(k));
+    const Outcome stopped =
+        run_mpi(3, joined(search, {"--count", "4"}), {}, {"NORVANE_TEST_INTERRUPT_AFTER_FIND=" + std::to_string(k)});
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    std::vector<std::string> finds = finds_of(stopped.out);
+    EXPECT_EQ(finds.size(), size_t(k));
+    const std::string next = continuation(stopped.err);
+    ASSERT_FALSE(next.empty()) << stopped.err;
+    const Outcome rest = run_mpi(3, joined(search, {"--start", next, "--count", std::to_string(4 - k)}));
+    EXPECT_EQ(rest.status, 0) << rest.err;
+    const std::vector<std::string> more = finds_of(rest.out);
+    finds.insert(finds.end(), more.begin(), more.end());
+    EXPECT_EQ(finds, all);
+  }
+}
+
+// The workers take the run's sieve settings: --sieve-depth auto gives the output of
+// the table-only run.
+TEST(Mpi, DeepSieveAutoGivesTheOutputOfTheTableRun) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--count", "2"},
+      {"--start", "0999183000", "--count", "100", "--max-windows", "2"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args[1]);
+    const Outcome table = run_cli(joined(args, {"--sieve-depth", "table"}));
+    const Outcome deep = run_mpi(3, joined(args, {"--sieve-depth", "auto", "--threads", "1"}));
+    EXPECT_EQ(without_time_line(deep.out), without_time_line(table.out));
+    EXPECT_EQ(deep.status, table.status) << deep.err;
   }
 }
 

@@ -5,14 +5,17 @@
 //     before each window, so that tests see workers finish out of order;
 //   NORVANE_TEST_CHECKPOINT_PAUSE_MS=N: every checkpoint write waits N milliseconds
 //     between its temporary file and the rename, so that tests can kill the
-//     program inside one.
+//     program inside one;
+//   NORVANE_TEST_INTERRUPT_AFTER_FIND=K: the program sends itself SIGINT as soon as
+//     its K-th quadruplet is written, a stop that lands before any later event.
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <thread>
 
-#include "cli/checkpoint_seam.h"
+#include "cli/console_seams.h"
 #include "search/window_seam.h"
 
 namespace {
@@ -34,4 +37,9 @@ void before_counting_window(int64_t) {
 void before_checkpoint_replaced(const std::string&) {
   static const int pause = environment_number("NORVANE_TEST_CHECKPOINT_PAUSE_MS");
   if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+}
+
+void after_find_written(int32_t found) {
+  static const int interrupt_after = environment_number("NORVANE_TEST_INTERRUPT_AFTER_FIND");
+  if (found == interrupt_after) std::raise(SIGINT);
 }

@@ -1,5 +1,0 @@
-// The seam's definition in the shipped programs: nothing happens. Kept alone in its
-// file so that a test program's own definition takes its place at link time.
-#include "cli/checkpoint_seam.h"
-
-void before_checkpoint_replaced(const std::string&) {}

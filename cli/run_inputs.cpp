@@ -1,0 +1,127 @@
+// The checks and notes on the inputs of a console run.
+#include "cli/run_inputs.h"
+
+#include <cstdio>
+
+#include "cli/machine.h"
+#include "cli/start_number.h"
+#include "search/run_origin.h"
+#include "search/search_limits.h"
+#include "search/worker_memory.h"
+#include "texts/integer_field.h"
+#include "texts/start_text.h"
+
+namespace {
+
+// A divisor option's value as typed, before the bounds apply (empty: its default).
+int32_t typed_divisor(const std::string& option, const std::string& text, int32_t empty_value) {
+  try {
+    return text.empty() ? empty_value : read_integer(text);
+  } catch (const InvalidIntegerText& e) {
+    throw InputError(option + ": " + e.what());
+  }
+}
+
+// Whether small divisors among `primes` can make a quadruplet: 5 divides none of
+// n, n+2, n+6, n+8 (n ends in 1), a prime above 5 divides one of them at most and 3
+// two at most, so the four members need four primes other than 5, or 3 and two others.
+bool can_supply_quadruplets(const std::vector<int32_t>& primes) {
+  int32_t usable = 0;
+  bool three = false;
+  for (int32_t p : primes) {
+    if (p == 5) continue;
+    ++usable;
+    three = three || p == 3;
+  }
+  return usable >= 4 || (three && usable >= 3);
+}
+
+std::string megabytes(uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  return text;
+}
+
+// The start's text: a decimal number, replaced by the window's rule when short.
+std::string checked_start(const Options& options, const std::function<void(const std::string&)>& note) {
+  const std::string& start = options.run.start;
+  const std::string option = options.start_file ? "--start-file '" + *options.start_file + "'" : "--start";
+  const std::string problem = decimal_number_problem(start);
+  if (!problem.empty()) {
+    std::string library;  // the reader's own message, where it refuses the text too
+    try {
+      mp_number probe;
+      mp_read_decimal(probe, start);
+    } catch (const MPXError& e) {
+      library = std::string(" (") + e.what() + ")";
+    }
+    throw InputError(option + ": '" + shown_text(start) + "' is not a decimal number: " + problem + library);
+  }
+  if (!replaces_start(start)) return start;
+  note(option + (options.start_file ? ": '" : " '") + start + "' is shorter than " + std::to_string(SHORTEST_START) +
+       " characters: the search starts from " + REPLACEMENT_START);
+  return REPLACEMENT_START;
+}
+
+DivisorRange checked_divisors(const Options& options, const std::function<void(const std::string&)>& note) {
+  const std::string& max_text = options.run.max_divisor;
+  const std::string& min_text = options.run.min_divisor;
+  const int32_t typed_max = typed_divisor("--max-divisor", max_text, 10000);
+  const int32_t typed_min = typed_divisor("--min-divisor", min_text, 3);
+  const DivisorRange divisors{read_smallest_divisor(min_text), read_largest_divisor(max_text)};
+  if (typed_max < divisors.max_divisor)
+    note("--max-divisor " + std::to_string(typed_max) + " is below " + std::to_string(divisors.max_divisor) +
+         ": the largest small divisor is " + std::to_string(divisors.max_divisor));
+  if (typed_max > LARGEST_SMALL_DIVISOR)
+    note("--max-divisor " + std::to_string(typed_max) + " is above " + std::to_string(LARGEST_SMALL_DIVISOR) +
+         ": the small divisor is searched up to " + std::to_string(LARGEST_SMALL_DIVISOR));
+  if (typed_min < divisors.min_divisor)
+    note("--min-divisor " + std::to_string(typed_min) + " is below " + std::to_string(divisors.min_divisor) +
+         ": the smallest small divisor is " + std::to_string(divisors.min_divisor));
+  if (divisors.min_divisor > divisors.highest())
+    note("--min-divisor " + std::to_string(divisors.min_divisor) + " is above the largest small divisor searched, " +
+         std::to_string(divisors.highest()) + ": only " + std::to_string(divisors.highest()) + " is tried");
+
+  const std::vector<int32_t> primes = primes_searched(divisors);
+  if (!can_supply_quadruplets(primes)) {
+    const std::string range = " from " + std::to_string(divisors.lowest()) + " to " + std::to_string(divisors.highest());
+    const std::string left = primes.empty() ? "no prime" + range
+                                            : "only " + std::to_string(primes.size()) +
+                                                  (primes.size() == 1 ? " prime" : " primes") + range;
+    throw InputError("--min-divisor " + std::to_string(divisors.min_divisor) + " and --max-divisor " +
+                     std::to_string(divisors.max_divisor) + " leave " + left +
+                     " for the small divisors, and the four members of a quadruplet need four primes other than 5,"
+                     " or 3 and two others: the search could never find anything");
+  }
+  return divisors;
+}
+
+// Threads beyond the cores share them; threads whose sieves would not fit are refused.
+void check_threads(int32_t threads, const std::function<void(const std::string&)>& note) {
+  const uint64_t needed = run_memory_bytes(threads);
+  const uint64_t available = available_memory_bytes();
+  if (needed > available)
+    throw InputError("--threads " + std::to_string(threads) + ": the table and a sieve for each thread need " +
+                     megabytes(needed) + ", more than the " + megabytes(available) + " of memory available");
+  const int cores = core_count();
+  if (threads > cores)
+    note("--threads " + std::to_string(threads) + " is more than the " + std::to_string(cores) +
+         (cores == 1 ? " core" : " cores") + " here: the threads take turns on them, each with a sieve of " +
+         megabytes(WORKER_SIEVE_BYTES));
+}
+
+}  // namespace
+
+RunInputs read_run_inputs(const Options& options, bool threads_here, const std::function<void(const std::string&)>& note) {
+  RunInputs inputs;
+  inputs.start = checked_start(options, note);
+  inputs.divisors = checked_divisors(options, note);
+  if (threads_here) check_threads(options.threads, note);
+  try {
+    read_run_origin(inputs.start, inputs.origin);
+  } catch (const MPXError& e) {
+    throw InputError(std::string("--start: ") + e.what());
+  }
+  if (inputs.origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
+  return inputs;
+}

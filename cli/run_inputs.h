@@ -1,0 +1,31 @@
+// The inputs of a console run, read and checked before it starts, with the option
+// named in every note and error: the start (a decimal number; a short one
+// replaced as the window replaces it), the divisors (a note wherever what was typed
+// is not what is searched; a range that can never supply a quadruplet refused), and
+// the worker threads against the machine's cores and memory.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "cli/options.h"
+#include "mp/mp_number.h"
+#include "search/divisor_range.h"
+
+// An input the run refuses: the message names the option and says why.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunInputs {
+  std::string start;  // the start text the search reads
+  mp_number origin;   // the origin of its first window
+  DivisorRange divisors;
+};
+
+// Reads the inputs of `options`, telling `note` each change from what was typed.
+// With threads_here, the worker threads run in this process and are checked against
+// this machine. Throws InputError.
+RunInputs read_run_inputs(const Options& options, bool threads_here, const std::function<void(const std::string&)>& note);
