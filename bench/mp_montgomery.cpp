@@ -1,6 +1,7 @@
 // The hot path of the search: the base-2 Fermat test of an n-bit odd number
 // (Norvane's mp_is_psp2, a Montgomery exponentiation, against GMP's
-// mpz_powm(2, n-1, n) and cpp_int's powm; 10^5 bits with NORVANE_BENCH_LONG set),
+// mpz_powm(2, n-1, n) and cpp_int's powm; 330 to 33,000 bits, 10^5 bits with
+// NORVANE_BENCH_LONG set),
 // and the residues of a 100-digit number
 // modulo the first 1000 odd primes (mp_mod_int against mpz_fdiv_ui and cpp_int's %).
 #include <cstdint>
@@ -116,7 +117,7 @@ void cpp_int_mod_int(benchmark::State& st) {
 
 void register_all() {
   // cpp_int's powm takes seconds from 10,000 bits on: it is left out above that.
-  std::vector<int64_t> fermat_bits = {330, 1000, 3300, 10000, 33000};
+  std::vector<int64_t> fermat_bits = {330, 660, 1000, 3300, 6600, 10000, 33000};
   if (long_rows_wanted()) fermat_bits.push_back(100000);
   for (const int64_t bits : fermat_bits) {
     add_benchmark("fermat", "norvane", bits, norvane_fermat);

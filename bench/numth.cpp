@@ -82,7 +82,7 @@ void fermat(benchmark::State& st) {
 void register_all() {
   add_benchmark("prime_sieve", "norvane", SEARCH_TABLE_LAST, norvane_prime_sieve);
   add_benchmark("small_factor", "norvane", 100, small_factor_user_range);
-  std::vector<int64_t> fermat_bits = {330, 1000, 3300, 10000, 33000};
+  std::vector<int64_t> fermat_bits = {330, 660, 1000, 3300, 6600, 10000, 33000};
   if (long_rows_wanted()) fermat_bits.push_back(100000);
   for (const int64_t bits : fermat_bits) add_benchmark("fermat", "norvane", bits, fermat);
 }

@@ -7,8 +7,10 @@
 // quadruplet, 54 windows): prime generation, the residues of the table and the
 // member tests of all 54 windows (small-factor searches and Fermat tests of the
 // candidates that the plain search tests, in its order); one sieve window is
-// measured by bench/sieve.cpp. The search from a 200-digit start (199 ones and 0,
-// two quadruplets) is the long row; two windows from a 1000-digit start the last.
+// measured by bench/sieve.cpp. The Fermat tests of cofactors as long as those of
+// searches from 200, 1000 and 2000 digits (660, 3300 and 6600 bits). The search from
+// a 200-digit start (199 ones and 0, two quadruplets) is the long row; two windows
+// from a 1000-digit start the last.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -260,13 +262,15 @@ void fermat_rows(benchmark::State& st, const std::vector<std::string>& numbers) 
   st.counters["numbers"] = static_cast<double>(cofactors.ours.size());
 }
 
-// The cofactors of a search from the 200-digit start: odd numbers of about 660 bits.
-std::vector<std::string> long_cofactors() {
+// `count` odd numbers near start / 7, as long as the cofactors of a search from
+// `start`: about 660 bits from the 200-digit start, 3300 bits from 1000 digits and
+// 6600 bits from 2000 digits.
+std::vector<std::string> cofactors_near(const std::string& start, int count) {
   std::vector<std::string> texts;
   mpz_t q;
-  mpz_init_set_str(q, LONG_START.c_str(), 10);
+  mpz_init_set_str(q, start.c_str(), 10);
   mpz_tdiv_q_ui(q, q, 7);
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < count; ++i) {
     mpz_add_ui(q, q, 2 * 1009 * static_cast<unsigned long>(i));
     mpz_setbit(q, 0);
     char* text = mpz_get_str(nullptr, 10, q);
@@ -278,7 +282,13 @@ std::vector<std::string> long_cofactors() {
 }
 
 void BM_fermat_norvane(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, member_work().cofactors); }
-void BM_fermat_long_norvane(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, long_cofactors()); }
+void BM_fermat_long_norvane(benchmark::State& st) { fermat_rows<mp_is_psp2>(st, cofactors_near(LONG_START, 1000)); }
+void BM_fermat_3300_bits_norvane(benchmark::State& st) {
+  fermat_rows<mp_is_psp2>(st, cofactors_near(std::string(999, '1') + "0", 40));
+}
+void BM_fermat_6600_bits_norvane(benchmark::State& st) {
+  fermat_rows<mp_is_psp2>(st, cofactors_near(std::string(1999, '1') + "0", 8));
+}
 
 }  // namespace
 
@@ -288,6 +298,8 @@ BENCHMARK(BM_residues_norvane)->Name("search/residues/norvane")->Unit(benchmark:
 BENCHMARK(BM_small_factor_norvane)->Name("search/small_factor/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_norvane)->Name("search/fermat/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fermat_long_norvane)->Name("search/fermat_660_bits/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fermat_3300_bits_norvane)->Name("search/fermat_3300_bits/norvane")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fermat_6600_bits_norvane)->Name("search/fermat_6600_bits/norvane")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_long_norvane)->Name("search/long/norvane")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_1000_digits_norvane)->Name("search/1000_digits_2_windows/norvane")->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -67,16 +67,19 @@ uint32_t reference_small_factor(mpz_srcptr a, uint32_t f0, uint32_t fmax) {
 
 // The cutoffs of the methods beyond the basic dispatch, picked by the program's
 // first byte for the whole run: the defaults, all out of reach, all low enough to
-// reach the fuzzer's operand sizes, and school-book pieces at every size.
+// reach the fuzzer's operand sizes (the Fermat test's vector squares at every size
+// apart), school-book pieces at every size, and the vector squares at every size.
 struct BeyondCutoffs {
-  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul, fermat_fixed, residue_tree;
+  int32_t basecase_mul, basecase_sqr, ntt_mul, ntt_sqr, redc_mul, fermat_fixed, fermat_vector, residue_tree;
 };
 const BeyondCutoffs CUTOFF_SETTINGS[] = {
     {mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff, mp_redc_mul_cutoff,
-     mp_fermat_fixed_cutoff, mp_residue_tree_cutoff},
-    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, 0, INT32_MAX},
-    {0, 0, 20, 20, 1, INT32_MAX, 1},
-    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+     mp_fermat_fixed_cutoff, mp_fermat_vector_cutoff, mp_residue_tree_cutoff},
+    {0, 0, INT32_MAX, INT32_MAX, INT32_MAX, 0, INT32_MAX, INT32_MAX},
+    {0, 0, 20, 20, 1, INT32_MAX, INT32_MAX, 1},
+    {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+    {mp_basecase_mul_cutoff, mp_basecase_sqr_cutoff, mp_ntt_mul_cutoff, mp_ntt_sqr_cutoff, mp_redc_mul_cutoff,
+     mp_fermat_fixed_cutoff, 0, mp_residue_tree_cutoff},
 };
 
 class CutoffScope {
@@ -88,10 +91,12 @@ class CutoffScope {
         ntt_sqr_(mp_ntt_sqr_cutoff, c.ntt_sqr),
         redc_mul_(mp_redc_mul_cutoff, c.redc_mul),
         fermat_fixed_(mp_fermat_fixed_cutoff, c.fermat_fixed),
+        fermat_vector_(mp_fermat_vector_cutoff, c.fermat_vector),
         residue_tree_(mp_residue_tree_cutoff, c.residue_tree) {}
 
  private:
-  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_, fermat_fixed_, residue_tree_;
+  Setting<int32_t> basecase_mul_, basecase_sqr_, ntt_mul_, ntt_sqr_, redc_mul_, fermat_fixed_, fermat_vector_,
+      residue_tree_;
 };
 
 class Machine {

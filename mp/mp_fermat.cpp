@@ -1,20 +1,48 @@
-// The base-2 Fermat exponentiation on 64-bit words, with its stop hook.
+// The base-2 Fermat exponentiation on 64-bit words or in AVX2 vectors, with its
+// stop hook.
 #include "mp/mp_fermat.h"
 
 #include <algorithm>
 
+#include "mp/internal/montgomery_fixed.h"
+#include "mp/internal/montgomery_vector.h"
 #include "mp/internal/montgomery_words.h"
 #include "mp/internal/words.h"
-#include "mp/internal/words_fixed.h"
+#include "mp/mp_base.h"
 
 namespace {
 
-// The method of the squares, by the cutoffs, for a modulus of `digits` digits that
-// fill n words.
-mpw_montgomery::method method_for(int32_t digits, int32_t n) {
+// Whether the squares of a modulus of `digits` digits and `bits` bits are taken in
+// vectors: from mp_fermat_vector_cutoff up to mp_fermat_vector_limit digits, where
+// the processor has them. Else on words, by the cutoffs of words_method.
+bool in_vectors(int32_t digits, int64_t bits) {
+  return digits >= mp_fermat_vector_cutoff && digits < mp_fermat_vector_limit && mpw_vector_kernels() &&
+         mpv_montgomery::fits(bits);
+}
+
+mpw_montgomery::method words_method(int32_t digits, int32_t n) {
   if (digits >= mp_redc_mul_cutoff) return mpw_montgomery::method::by_products;
   if (digits < mp_fermat_fixed_cutoff && n <= MPW_SQR_REDC_FIXED_MAX_WORDS) return mpw_montgomery::method::fixed;
   return mpw_montgomery::method::word_by_word;
+}
+
+// 2^(m-1) mod m by the arithmetic `mont` of the odd modulus m of `bits` bits: the
+// exponent m - 1 differs from m only in bit 0, and its top bit is taken care of by
+// starting from the form of 2.
+template <class Montgomery>
+mp_fermat_outcome exponentiate(Montgomery& mont, const mp_word* m, int64_t bits, int32_t per_poll,
+                               const mp_fermat_poll& poll) {
+  mont.set_two();
+  int32_t until_poll = per_poll;
+  for (int64_t i = bits - 2; i >= 0; --i) {
+    mont.square();
+    if (i > 0 && ((m[i / WORD_BITS] >> (i % WORD_BITS)) & 1)) mont.twice();
+    if (--until_poll == 0) {
+      until_poll = per_poll;
+      if (i > 0 && poll && !poll()) return mp_fermat_outcome::stopped;
+    }
+  }
+  return mont.leaves_one() ? mp_fermat_outcome::passes : mp_fermat_outcome::fails;
 }
 
 }  // namespace
@@ -25,30 +53,19 @@ int32_t mp_fermat_squarings_per_poll(int32_t digits) {
 }
 
 mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll) {
-  int32_t n = mpw_words_for_digits(q.used);
-  mpw_buffer buffer(2 * int64_t{n} + mpw_montgomery::scratch_words(n));
-  mp_word* const m = buffer.get();
-  mp_word* const x = m + n;
-  mpw_pack(m, q.pdigits, q.used);
-  n = mpw_normalized(m, n);
-  const int32_t bits = static_cast<int32_t>(mpw_bit_length(m, n));
-  mpw_montgomery mont(m, n, method_for(q.used, n), x + n);
+  const int64_t bits = mp_bitsize(q);
+  const auto n = static_cast<int32_t>((bits + WORD_BITS - 1) / WORD_BITS);
   const int32_t per_poll = mp_fermat_squarings_per_poll(q.used);
-
-  // The exponent q - 1 differs from q only in bit 0 (q is odd); its top bit is
-  // taken care of by starting from the form of 2.
-  mont.one(x, bits);
-  mont.twice(x);
-  int32_t until_poll = per_poll;
-  for (int32_t i = bits - 2; i >= 0; --i) {
-    mont.square(x);
-    if (i > 0 && ((m[i / WORD_BITS] >> (i % WORD_BITS)) & 1)) mont.twice(x);
-    if (--until_poll == 0) {
-      until_poll = per_poll;
-      if (i > 0 && poll && !poll()) return mp_fermat_outcome::stopped;
-    }
+  const bool vectors = in_vectors(q.used, bits);
+  mpw_buffer buffer(mpw_words_for_digits(q.used) +
+                    (vectors ? mpv_montgomery::scratch_words(bits) : mpw_montgomery::scratch_words(n)));
+  mp_word* const m = buffer.get();
+  mpw_pack(m, q.pdigits, q.used);
+  mp_word* const scratch = m + mpw_words_for_digits(q.used);
+  if (vectors) {
+    mpv_montgomery mont(m, n, scratch);
+    return exponentiate(mont, m, bits, per_poll, poll);
   }
-  mont.leave(x);
-  const bool one = x[0] == 1 && mpw_normalized(x + 1, n - 1) == 0;
-  return one ? mp_fermat_outcome::passes : mp_fermat_outcome::fails;
+  mpw_montgomery mont(m, n, words_method(q.used, n), scratch);
+  return exponentiate(mont, m, bits, per_poll, poll);
 }

@@ -20,7 +20,9 @@ int32_t mp_basecase_sqr_cutoff = 140;
 int32_t mp_ntt_mul_cutoff = 8000;
 int32_t mp_ntt_sqr_cutoff = 12000;
 int32_t mp_redc_mul_cutoff = 600;
-int32_t mp_fermat_fixed_cutoff = 25;  // 12 words hold 24 digits
+int32_t mp_fermat_fixed_cutoff = 50;  // 24 words hold 49 digits
+int32_t mp_fermat_vector_cutoff = 50;
+int32_t mp_fermat_vector_limit = 1300;
 int32_t mp_read_dc_cutoff = 200;
 int32_t mp_residue_tree_cutoff = 2000;
 bool mp_show_plus;

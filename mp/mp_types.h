@@ -91,9 +91,17 @@ extern int32_t mp_ntt_sqr_cutoff;
 // The Fermat test reduces by products (Montgomery reduction on a low and a full
 // product) for moduli from this many digits (INT32_MAX: word by word at every size).
 extern int32_t mp_redc_mul_cutoff;
-// The Fermat test squares and reduces moduli below this many digits (of at most 12
+// The Fermat test squares and reduces moduli below this many digits (of at most 24
 // words) in straight-line code for their length (0: by the general rows at every size).
 extern int32_t mp_fermat_fixed_cutoff;
+// The Fermat test squares moduli from mp_fermat_vector_cutoff digits up to below
+// mp_fermat_vector_limit in AVX2 vectors on short digits, where the processor has
+// AVX2, ahead of the methods on words (cutoff INT32_MAX: on words at every size).
+// At 50 and 1300: the straight-line squares of up to 24 words beat the vectors by
+// 1.3 to 1.8 times, the vectors beat the rows from 25 words (0.75 at 2000 bits),
+// and the reduction by products from about 40,000 bits.
+extern int32_t mp_fermat_vector_cutoff;
+extern int32_t mp_fermat_vector_limit;
 // The readers convert numbers of at least this many digits by divide and conquer
 // (INT32_MAX: one chunk of text after the other at every size).
 extern int32_t mp_read_dc_cutoff;

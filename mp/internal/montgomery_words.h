@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
+#include "mp/internal/montgomery_fixed.h"
 #include "mp/internal/words.h"
-#include "mp/internal/words_fixed.h"
 
 // Arithmetic modulo an odd m of n words (top word not zero) in Montgomery form,
-// R = 2^(64 n); every value is kept below m. Two ways of reducing a square: word
-// by word (one multiply-add row per word; for short moduli fused with the square in
-// straight-line code), or by products for long moduli: with
-// u = (t mod R) * (-m^-1 mod R) mod R, t + u m is divisible by R, and
-// (t + u m) / R is below 2m. m and the scratch belong to the caller and outlive
-// the object; values are arrays of n words apart from both.
+// R = 2^(64 n), on a value x of its own that is kept below m. Two ways of reducing
+// a square: word by word (one multiply-add row per word; for short moduli fused
+// with the square in straight-line code), or by products for long moduli: with
+// u = (t mod R) * (-m^-1 mod R) mod R, t + u m is divisible by R, and (t + u m) / R
+// is below 2m. m and the scratch belong to the caller and outlive the object.
 class mpw_montgomery {
  public:
   // How a square is reduced: in the straight-line code for n words (n at most
@@ -25,17 +24,17 @@ class mpw_montgomery {
 
   mpw_montgomery(const mp_word* m, int32_t n, method how, mp_word* scratch);
 
-  // x := R mod m, the form of 1, for an m of `bits` bits.
-  void one(mp_word* x, int32_t bits) const;
+  // x := the form of 2.
+  void set_two();
   // x := 2x mod m.
-  void twice(mp_word* x) const;
+  void twice();
   // x := x^2 / R mod m.
-  void square(mp_word* x);
-  // x := x / R mod m: leaves the Montgomery form.
-  void leave(mp_word* x);
+  void square();
+  // Whether x / R mod m is 1; x is destroyed.
+  bool leaves_one();
 
  private:
-  void reduce(mp_word* x);
+  void reduce();
   void negative_inverse();
 
   const mp_word* m_;
@@ -43,6 +42,7 @@ class mpw_montgomery {
   mp_word minv_;  // -m^-1 mod 2^64
   bool by_products_;
   mpw_sqr_redc_fixed_fn fixed_ = nullptr;  // the square of a short modulus, reduced word by word
+  mp_word* x_;
   mp_word* t_;
   mp_word* u_;
   mp_word* v_;

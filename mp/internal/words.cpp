@@ -187,9 +187,17 @@ __attribute__((target("bmi2,adx"))) void sqr_cross_adx(mp_word* r, const mp_word
 __attribute__((target("bmi2,adx"))) void redc_rows_adx(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
   redc_rows<adx_kernel>(x, m, n, minv);
 }
+// AVX2 with the operating system's support for its registers. The explicit
+// initialisation lets this run from a static initialiser.
+bool has_avx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
 bool use_adx = has_adx();
+bool use_avx2 = has_avx2();
 #else
 bool use_adx = false;
+bool use_avx2 = false;
 #endif
 
 }  // namespace
@@ -197,10 +205,13 @@ bool use_adx = false;
 void mpw_use_portable_kernels(bool portable) {
 #if defined(__x86_64__) && defined(__GNUC__)
   use_adx = !portable && has_adx();
+  use_avx2 = !portable && has_avx2();
 #else
   static_cast<void>(portable);
 #endif
 }
+
+bool mpw_vector_kernels() { return use_avx2; }
 
 mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
 #if defined(__x86_64__) && defined(__GNUC__)
