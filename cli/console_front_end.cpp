@@ -3,17 +3,23 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "cli/console_seams.h"
+#include "cli/find_check.h"
 #include "texts/output_lines.h"
 #include "texts/time_text.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr const char* MEMBER_NAMES[4] = {"n", "n+2", "n+6", "n+8"};
 
 // How often the progress line is redrawn on a terminal, and written to a log.
 constexpr auto TERMINAL_PROGRESS_EVERY = std::chrono::milliseconds(250);
@@ -77,6 +83,13 @@ void ConsoleFrontEnd::write_output(const std::string& text, bool is_find) {
 }
 
 void ConsoleFrontEnd::find(const FoundQuadruplet& quadruplet, const SearchProgress&) {
+  const std::array<bool, 4> bpsw = bpsw_passes(quadruplet);
+  for (size_t i = 0; i < bpsw.size(); ++i) {
+    if (!bpsw[i])
+      note(program_ + ": note: the cofactor of " + MEMBER_NAMES[i] + " = " + std::to_string(quadruplet.members[i].f) +
+           "*" + quadruplet.members[i].cofactor + " (n = " + quadruplet.members[0].member +
+           ") fails the Baillie-PSW test: it is a base-2 pseudoprime, not a prime");
+  }
   std::string text;
   if (options_.run.format == OutputFormat::text) {
     for (const FoundMember& member : quadruplet.members) text += console_lines(entry_text(member)) + "\n";
@@ -87,6 +100,7 @@ void ConsoleFrontEnd::find(const FoundQuadruplet& quadruplet, const SearchProgre
     const nlohmann::ordered_json find = {{"n", quadruplet.members[0].member},
                                          {"members", members},
                                          {"window", quadruplet.window},
+                                         {"bpsw", std::all_of(bpsw.begin(), bpsw.end(), std::identity())},
                                          {"seconds", before_.seconds + session_seconds()}};
     text = find.dump() + "\n";
   }

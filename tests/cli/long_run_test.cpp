@@ -303,6 +303,7 @@ TEST(LongRun, JsonLinesMatchTheTextOutput) {
                 text_lines[at + 2 * m + 1]);
     }
     EXPECT_GE(find.at("window").get<int64_t>(), 0);
+    EXPECT_EQ(find.at("bpsw"), true);
     EXPECT_GE(find.at("seconds").get<double>(), 0);
   }
   const nlohmann::json closing = nlohmann::json::parse(lines[5]);
