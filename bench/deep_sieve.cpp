@@ -9,7 +9,10 @@
 //   search) left at several depths beside the Mertens estimate;
 // - auto: what the planner picks for batches of 100, 1000 and 10000 windows from
 //   the figures measured here (t_F, the cost per prime, the Fermat tests per window
-//   at table depth), and the predicted speed-up per window.
+//   at table depth), and the predicted speed-up per window;
+// - day: a sample of a day-long run's batches: the search's own windows timed at
+//   table depth and at 10^10, and the deep sieve's costs at the depth and batch
+//   size a day-long run reaches, giving its windows per hour beside table depth's.
 // The processor is named in the context lines: the figures differ between processors.
 #include <benchmark/benchmark.h>
 #include <primesieve.hpp>
@@ -27,6 +30,8 @@
 #include "search/deep_sieve_limit.h"
 #include "search/deep_sieve_planner.h"
 #include "search/deep_sieve_timing.h"
+#include "search/quadruplet_search.h"
+#include "search/search_tuning.h"
 #include "search/search_limits.h"
 #include "tests/support/gmp_reference_search.h"
 
@@ -281,6 +286,99 @@ void auto_depth(benchmark::State& st) {
   }
 }
 
+// CPU seconds of the whole process: the search's worker thread included.
+double process_cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// CPU seconds and the work of the search's own run over the first `windows`
+// windows from `start`, on one worker thread.
+struct SampleRun {
+  double seconds = 0;
+  SearchCounts counts;
+};
+
+SampleRun sample_run(const std::string& start, int64_t windows, SieveDepth sieve) {
+  struct Last : SearchEvents {
+    SearchProgress progress;
+    void ended(RunEnd, const SearchProgress& p) override { progress = p; }
+  } last;
+  RunRequest request;
+  request.start = start;
+  request.divisors = {3, 10000};
+  request.wanted = 100;
+  request.end_window = windows;
+  request.threads = 1;
+  request.sieve = sieve;
+  QuadrupletSearch search;
+  search.prepare(request, last);  // the table, outside the sample
+  const double begin = process_cpu_seconds();
+  search.run(request, last);
+  return {process_cpu_seconds() - begin, last.progress.finished};
+}
+
+// A day-long run's batches, sampled. The run's figures (the search's windows at
+// table depth, one Fermat test, the deep sieve's costs per prime and multiple) are
+// measured here, and its batches are as large as a day-long run's get: the memory
+// budget's (1 GB, half for the stored residues) or DEEP_MAX_BATCH_SECONDS of two
+// threads, whichever is less. At the depth the planner picks for them, a window's
+// Fermat tests are those measured at 10^10 on the same windows, times the hits
+// Mertens leaves from 10^10 to that depth; its sieving, the batch's primes and
+// multiples at the measured costs over its windows.
+void day_sample(benchmark::State& st) {
+  const int digits = static_cast<int>(st.range(0));
+  const std::string start = start_of(digits);
+  const mp_number origin(start.c_str());
+  const int64_t windows = digits >= 2000 ? 3 : 8;
+  constexpr double SAMPLE_DEPTH = 1e10;
+  constexpr uint64_t BUDGET = uint64_t{1} << 30;
+  constexpr int THREADS = 2;
+  for (auto _ : st) {
+    const SampleRun table = sample_run(start, windows, {SieveDepth::Mode::table, 0, BUDGET});
+    const SampleRun sampled =
+        sample_run(start, windows, {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
+    DeepSieveFigures figures;
+    figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
+    const DeepSieveCosts costs = measure_deep_sieve_costs(origin);
+    figures.prime_seconds = costs.prime_seconds;
+    figures.stored_prime_seconds = costs.stored_prime_seconds;
+    figures.multiple_seconds = costs.multiple_seconds;
+    const double per_window = static_cast<double>(windows);
+    figures.fermat_tests_per_window = static_cast<double>(table.counts.fermat_tests) / per_window;
+    const double table_window = table.seconds / per_window;
+    figures.other_seconds_per_window =
+        std::max(table_window - figures.fermat_tests_per_window * figures.fermat_seconds, 0.0);
+
+    const uint64_t limit = deep_sieve_limit(origin, 10000);
+    const uint64_t stored = deep_store_depth(BUDGET, limit);
+    const double batch_bytes = (1 - DEEP_STORE_SHARE) * static_cast<double>(BUDGET - THREADS * DEEP_SCRATCH_BYTES_PER_THREAD);
+    int64_t batch = static_cast<int64_t>(batch_bytes / static_cast<double>(DEEP_BATCH_BYTES_PER_WINDOW));
+    DepthPlan plan = plan_depth(figures, batch, limit, stored);
+    const auto by_time = static_cast<int64_t>(DEEP_MAX_BATCH_SECONDS * THREADS / plan.window_seconds);
+    if (by_time < batch) {
+      batch = by_time;
+      plan = plan_depth(figures, batch, limit, stored);
+    }
+    const double depth = static_cast<double>(plan.depth);
+    const double sieve_window = plan.window_seconds - figures.other_seconds_per_window -
+                                figures.fermat_seconds * figures.fermat_tests_per_window * plan.hit_survival;
+    const double fermat_window = static_cast<double>(sampled.counts.fermat_tests) / per_window *
+                                 (depth > SAMPLE_DEPTH ? hit_survival(depth) / hit_survival(SAMPLE_DEPTH) : 1) *
+                                 figures.fermat_seconds;
+    const double day_window = figures.other_seconds_per_window + fermat_window + sieve_window;
+    st.counters["batch_windows"] = static_cast<double>(batch);
+    st.counters["depth"] = depth;
+    st.counters["tests_per_window"] = figures.fermat_tests_per_window;
+    st.counters["left_1e10"] = static_cast<double>(sampled.counts.hits_left) / static_cast<double>(sampled.counts.hits);
+    st.counters["table_window_s"] = table_window;
+    st.counters["day_window_s"] = day_window;
+    st.counters["sieve_window_s"] = sieve_window;
+    st.counters["windows_per_hour_ratio"] = table_window / day_window;
+  }
+}
+
 void register_all() {
   benchmark::AddCustomContext("processor", processor_name());
   benchmark::AddCustomContext("vector_kernel", vector_residue_kernel_available() ? "AVX2/FMA" : "not available");
@@ -306,6 +404,8 @@ void register_all() {
     benchmark::RegisterBenchmark("survival/norvane", survival)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
   for (int digits : {200, 1000, 2000})
     benchmark::RegisterBenchmark("auto/norvane", auto_depth)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
+  for (int digits : {1000, 2000})
+    benchmark::RegisterBenchmark("day/norvane", day_sample)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
 }
 
 }  // namespace

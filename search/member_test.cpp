@@ -10,6 +10,28 @@ void MemberTest::set_window(const mp_int& origin, const WindowHits& window) {
   window_origin(origin, window.window, origin_);
   window_ = window.window;
   counts_exact_ = window.counts_exact;
+  screen_first_ = window.screen_first;
+}
+
+// member_ = member i of the hit, cofactor_ = member_ / f.
+void MemberTest::divide_member(const Hit& hit, int i, uint32_t f) {
+  mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
+  mp_set_int(divisor_, static_cast<int32_t>(f));
+  mp_div(member_, divisor_, cofactor_);
+}
+
+// Where the counts are not exact: f = the member's least prime factor in the
+// divisor range, then divide_member; false when it has none, or when a cofactor
+// of an f up to COFACTOR_CHECK_LIMIT has a prime from f to that limit.
+bool MemberTest::split_member(const Hit& hit, int i, uint32_t& f) {
+  mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
+  mp_small_factor(member_, static_cast<uint32_t>(divisors_.min_divisor), static_cast<uint32_t>(divisors_.max_divisor), f);
+  if (f <= 1) return false;
+  divide_member(hit, i, f);
+  if (f > COFACTOR_CHECK_LIMIT) return true;
+  uint32_t g = 0;
+  mp_small_factor(cofactor_, f, COFACTOR_CHECK_LIMIT, g);
+  return g == 0;
 }
 
 uint32_t MemberTest::table_factor_in_range(uint32_t small_prime) const {
@@ -40,21 +62,18 @@ MemberTest::Outcome MemberTest::test(const Hit& hit, const std::function<bool()>
       mp_mod_int(member_, static_cast<int32_t>(f[i] * f[i]), r);
       if (r == 0) return Outcome::failed;
     }
+  } else if (screen_first_) {
+    for (int i = 0; i < 4; ++i) {
+      if (!split_member(hit, i, f[i])) return Outcome::failed;
+    }
   }
+  const bool screened = counts_exact_ || screen_first_;
   for (int i = 0; i < 4; ++i) {
     if (!keep_going()) return Outcome::stopped;
-    mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
-    if (!counts_exact_) {
-      mp_small_factor(member_, static_cast<uint32_t>(divisors_.min_divisor),
-                      static_cast<uint32_t>(divisors_.max_divisor), f[i]);
-      if (f[i] <= 1) return Outcome::failed;
-    }
-    mp_set_int(divisor_, static_cast<int32_t>(f[i]));
-    mp_div(member_, divisor_, cofactor_);
-    if (!counts_exact_ && f[i] <= COFACTOR_CHECK_LIMIT) {
-      uint32_t g = 0;
-      mp_small_factor(cofactor_, f[i], COFACTOR_CHECK_LIMIT, g);
-      if (g != 0) return Outcome::failed;
+    if (screened) {
+      divide_member(hit, i, f[i]);
+    } else if (!split_member(hit, i, f[i])) {
+      return Outcome::failed;
     }
     if (i == 0) ++counts.tested;
     ++counts.fermat_tests;

@@ -32,10 +32,13 @@ class MemberTest {
 
  private:
   uint32_t table_factor_in_range(uint32_t small_prime) const;
+  void divide_member(const Hit& hit, int i, uint32_t f);
+  bool split_member(const Hit& hit, int i, uint32_t& f);
   void record_member(uint32_t f, FoundMember& member);
 
   DivisorRange divisors_;
   bool counts_exact_ = false;
+  bool screen_first_ = false;
   int64_t window_ = -1;
   mp_number origin_;    // the origin of the window under test
   mp_number member_;    // the member under test

@@ -118,6 +118,7 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
     counts_ = {};
   }
   deep_.configure(request.sieve, request.divisors, threads_);
+  screen_first_ = deep_.enabled();
   Run run(request, stop, threads_);
 
   auto abandon = [&] {
@@ -227,7 +228,10 @@ void WindowEngine::work(Run& run, WindowWorker& worker, DeepSieveScratch& scratc
           worker.count_window(window, batch.hits(window));
         }
         const double per_window = (thread_cpu_seconds() - thread_start) / static_cast<double>(task.end - task.first);
-        for (int64_t window = task.first; window < task.end; ++window) batch.hits(window).count_seconds = per_window;
+        for (int64_t window = task.first; window < task.end; ++window) {
+          batch.hits(window).count_seconds = per_window;
+          batch.hits(window).screen_first = screen_first_;
+        }
         lock.lock();
         (batch.depth > 0 ? deep_batches_ : batches_).record(0, seconds_since(start));
         batch.windows_counted += task.end - task.first;

@@ -23,6 +23,10 @@ struct WindowHits {
   // Fewer than 257 table primes can divide any number of the window, so its 8-bit
   // counters are exact and were counted with tags.
   bool counts_exact = false;
+  // The run sieves deep: every member's small divisor and cofactor check are settled
+  // before the hit's first Fermat test, so that a hit failing one takes none. The
+  // finds are the same; only the Fermat tests of hits that fail are saved.
+  bool screen_first = false;
   std::vector<Hit> hits;   // ascending
   double count_seconds = 0;  // the thread time its counting took
 };
