@@ -18,7 +18,6 @@
 #include <primesieve.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,14 +39,6 @@ namespace {
 constexpr int DIGIT_SIZES[] = {200, 500, 1000, 2000};
 constexpr uint64_t FIRST_DEEP_PRIME = 29005559;
 constexpr size_t PRIMES_PER_CALL = 1 << 16;
-
-// The processor's model name, for the context lines.
-std::string processor_name() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; std::getline(cpuinfo, line);)
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  return "unknown";
-}
 
 // A random start of `digits` decimal digits and 2^16 primes from just above the table.
 struct ResidueWork {
@@ -293,52 +284,63 @@ double process_cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
-// CPU seconds and the work of the search's own run over the first `windows`
-// windows from `start`, on one worker thread.
+// The search's own run over windows 0 .. lead + windows - 1 from `start`, on one
+// worker thread: the work and CPU seconds of its first `lead` windows, and of the
+// `windows` after them.
 struct SampleRun {
+  SearchCounts lead_counts, counts;
   double seconds = 0;
-  SearchCounts counts;
 };
 
-SampleRun sample_run(const std::string& start, int64_t windows, SieveDepth sieve) {
-  struct Last : SearchEvents {
-    SearchProgress progress;
-    void ended(RunEnd, const SearchProgress& p) override { progress = p; }
-  } last;
+SampleRun sample_run(const std::string& start, int64_t lead, int64_t windows, SieveDepth sieve) {
+  struct Marks : SearchEvents {
+    int64_t lead = 0;
+    SearchProgress at_lead, last;
+    double lead_seconds = 0;
+    void window_finished(const SearchProgress& p) override {
+      if (p.windows != lead) return;
+      at_lead = p;
+      lead_seconds = process_cpu_seconds();
+    }
+    void ended(RunEnd, const SearchProgress& p) override { last = p; }
+  } marks;
+  marks.lead = lead;
   RunRequest request;
   request.start = start;
   request.divisors = {3, 10000};
   request.wanted = 100;
-  request.end_window = windows;
+  request.end_window = lead + windows;
   request.threads = 1;
   request.sieve = sieve;
   QuadrupletSearch search;
-  search.prepare(request, last);  // the table, outside the sample
-  const double begin = process_cpu_seconds();
-  search.run(request, last);
-  return {process_cpu_seconds() - begin, last.progress.finished};
+  search.prepare(request, marks);  // the table, outside the sample
+  search.run(request, marks);
+  return {marks.at_lead.finished, marks.last.finished - marks.at_lead.finished,
+          process_cpu_seconds() - marks.lead_seconds};
 }
 
-// A day-long run's batches, sampled. The run's figures (the search's windows at
-// table depth, one Fermat test, the deep sieve's costs per prime and multiple) are
-// measured here, and its batches are as large as a day-long run's get: the memory
-// budget's (1 GB, half for the stored residues) or DEEP_MAX_BATCH_SECONDS of two
-// threads, whichever is less. At the depth the planner picks for them, a window's
-// Fermat tests are those measured at 10^10 on the same windows, times the hits
-// Mertens leaves from 10^10 to that depth; its sieving, the batch's primes and
-// multiples at the measured costs over its windows.
+// A day-long run's batches, sampled. The run's figures are measured here as the
+// run measures them: one Fermat test, the deep sieve's costs per prime and
+// multiple, and the Fermat tests of the windows a deep-sieving run takes at table
+// depth before its first deep batch (DEEP_MIN_TABLE_WINDOWS); and its batches are
+// as large as a day-long run's get: the memory budget's (1 GB, half for the stored
+// residues) or DEEP_MAX_BATCH_SECONDS of two threads, whichever is less. At the
+// depth the planner picks for them, a window's Fermat tests are those measured at
+// 10^10 on the windows after those, times the hits Mertens leaves from 10^10 to
+// that depth; its sieving, the batch's primes and multiples at the measured costs
+// over its windows. The table-only run's windows are timed on the same windows.
 void day_sample(benchmark::State& st) {
   const int digits = static_cast<int>(st.range(0));
   const std::string start = start_of(digits);
   const mp_number origin(start.c_str());
-  const int64_t windows = digits >= 2000 ? 3 : 8;
+  const int64_t windows = digits >= 2000 ? 3 : digits >= 1000 ? 8 : 40;
   constexpr double SAMPLE_DEPTH = 1e10;
   constexpr uint64_t BUDGET = uint64_t{1} << 30;
   constexpr int THREADS = 2;
   for (auto _ : st) {
-    const SampleRun table = sample_run(start, windows, {SieveDepth::Mode::table, 0, BUDGET});
-    const SampleRun sampled =
-        sample_run(start, windows, {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
+    const SampleRun table = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows, {SieveDepth::Mode::table, 0, BUDGET});
+    const SampleRun sampled = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows,
+                                         {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
     DeepSieveFigures figures;
     figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
     const DeepSieveCosts costs = measure_deep_sieve_costs(origin);
@@ -346,10 +348,11 @@ void day_sample(benchmark::State& st) {
     figures.stored_prime_seconds = costs.stored_prime_seconds;
     figures.multiple_seconds = costs.multiple_seconds;
     const double per_window = static_cast<double>(windows);
-    figures.fermat_tests_per_window = static_cast<double>(table.counts.fermat_tests) / per_window;
     const double table_window = table.seconds / per_window;
     figures.other_seconds_per_window =
-        std::max(table_window - figures.fermat_tests_per_window * figures.fermat_seconds, 0.0);
+        std::max(table_window - static_cast<double>(table.counts.fermat_tests) / per_window * figures.fermat_seconds, 0.0);
+    figures.fermat_tests_per_window =
+        static_cast<double>(sampled.lead_counts.fermat_tests) / static_cast<double>(DEEP_MIN_TABLE_WINDOWS);
 
     const uint64_t limit = deep_sieve_limit(origin, 10000);
     const uint64_t stored = deep_store_depth(BUDGET, limit);
@@ -370,17 +373,28 @@ void day_sample(benchmark::State& st) {
     const double day_window = figures.other_seconds_per_window + fermat_window + sieve_window;
     st.counters["batch_windows"] = static_cast<double>(batch);
     st.counters["depth"] = depth;
-    st.counters["tests_per_window"] = figures.fermat_tests_per_window;
+    st.counters["table_tests_per_window"] = static_cast<double>(table.counts.fermat_tests) / per_window;
+    st.counters["screened_tests_per_window"] = figures.fermat_tests_per_window;
     st.counters["left_1e10"] = static_cast<double>(sampled.counts.hits_left) / static_cast<double>(sampled.counts.hits);
     st.counters["table_window_s"] = table_window;
     st.counters["day_window_s"] = day_window;
     st.counters["sieve_window_s"] = sieve_window;
     st.counters["windows_per_hour_ratio"] = table_window / day_window;
+    // The find probability: a hit tested at depth 10^10 is a find when all four
+    // cofactors are prime, each with probability about e^gamma ln 10^10 / ln q
+    // (Mertens: it has no prime factor up to 10^10); the measured share of the
+    // Fermat tests passed beside it.
+    const double tested = static_cast<double>(sampled.counts.tested) / per_window;
+    const double prime = 1.7810724179901979 * std::log(SAMPLE_DEPTH) / (static_cast<double>(cofactor_bits(digits)) * std::log(2.0));
+    st.counters["tested_per_window_1e10"] = tested;
+    st.counters["cofactor_prime_mertens"] = prime;
+    st.counters["cofactor_prime_measured"] =
+        static_cast<double>(sampled.counts.fermat_passes) / static_cast<double>(sampled.counts.fermat_tests);
+    st.counters["windows_per_find"] = 1 / (tested * std::pow(prime, 4));
   }
 }
 
 void register_all() {
-  benchmark::AddCustomContext("processor", processor_name());
   benchmark::AddCustomContext("vector_kernel", vector_residue_kernel_available() ? "AVX2/FMA" : "not available");
   for (int digits : DIGIT_SIZES) {
     add_benchmark("residues/fastest", "norvane", digits,
@@ -404,7 +418,7 @@ void register_all() {
     benchmark::RegisterBenchmark("survival/norvane", survival)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
   for (int digits : {200, 1000, 2000})
     benchmark::RegisterBenchmark("auto/norvane", auto_depth)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
-  for (int digits : {1000, 2000})
+  for (int digits : DIGIT_SIZES)
     benchmark::RegisterBenchmark("day/norvane", day_sample)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
 }
 

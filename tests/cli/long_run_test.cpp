@@ -66,7 +66,9 @@ class SmallDisk {
 // kill -9 a dozen times — before the first checkpoint, during the table build,
 // mid-run, right after a find was written and before the next checkpoint, inside a
 // checkpoint write — resuming each time: the results file ends up holding exactly
-// the output of an uninterrupted run, for one thread and for two.
+// the output of an uninterrupted run, for one thread and for two, and with a fixed
+// deep-sieve depth, whose batches are sieved from the fifth window on, so that the
+// kills land inside deep-sieved batches.
 TEST(LongRun, KilledAndResumedRunsLoseAndRepeatNothing) {
   enum class Kill { after, after_a_find, inside_checkpoint_write };
   struct Step {
@@ -78,16 +80,17 @@ TEST(LongRun, KilledAndResumedRunsLoseAndRepeatNothing) {
       {Kill::inside_checkpoint_write, 0ms}, {Kill::after, 380ms},  {Kill::after_a_find, 0ms}, {Kill::after, 520ms},
       {Kill::inside_checkpoint_write, 0ms}, {Kill::after, 420ms},  {Kill::after_a_find, 0ms}, {Kill::after, 480ms},
   };
-  for (const char* threads : {"1", "2"}) {
-    SCOPED_TRACE(std::string(threads) + " threads");
-    const Outcome uninterrupted = run_cli(joined(SPREAD_SEARCH, {"-t", threads}));
+  for (const auto& [threads, depth] : {std::pair{"1", "auto"}, {"2", "auto"}, {"2", "1000000000"}}) {
+    SCOPED_TRACE(std::string(threads) + " threads, --sieve-depth " + depth);
+    const Outcome uninterrupted = run_cli(joined(SPREAD_SEARCH, {"-t", threads, "--sieve-depth", depth}));
     ASSERT_EQ(uninterrupted.status, 0);
 
     ScratchDirectory dir;
     const std::string results = dir.path("results.txt");
     const std::string checkpoint = dir.path("run.checkpoint");
     const std::vector<std::string> fresh =
-        joined(SPREAD_SEARCH, {"-t", threads, "-o", results, "--checkpoint", checkpoint, "--checkpoint-interval", "0.1"});
+        joined(SPREAD_SEARCH, {"-t", threads, "--sieve-depth", depth, "-o", results, "--checkpoint", checkpoint,
+                               "--checkpoint-interval", "0.1"});
     int cut_back = 0;  // resumes that found a find after the checkpoint in the results file
     size_t sessions = 0;
     for (;; ++sessions) {

@@ -161,8 +161,13 @@ TEST(Mpi, KilledJobResumesWithAnotherNumberOfRanks) {
 
   const Outcome killed = run_mpi(
       3, joined(search, {"--threads", "1", "-o", results, "--checkpoint", checkpoint, "--checkpoint-interval", "0.2"}),
-      [](pid_t pid) {
-        std::this_thread::sleep_for(1500ms);
+      [&](pid_t pid) {
+        // Once the first checkpoint is written (a loaded machine takes its time to
+        // start the ranks), a little later.
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (access(checkpoint.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(500ms);
         kill_process_tree(pid);  // mpirun and every rank
       },
       slow);
