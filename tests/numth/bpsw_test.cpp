@@ -100,26 +100,15 @@ TEST(Bpsw, RejectsBase2Pseudoprimes) {
 // factors, and composite Mersenne numbers 2^p - 1 (p prime), strong pseudoprimes
 // to base 2; beside Mersenne primes.
 TEST(Bpsw, RejectsLargeBase2PseudoprimesAndKeepsMersennePrimes) {
-  Mpz k, a, b, c, n;
+  Mpz k, n;
   mpz_set_ui(k, 1);
   mpz_mul_2exp(k, k, 150);
-  int carmichael = 0;
-  while (carmichael < 2) {
-    mpz_add_ui(k, k, 1);
-    mpz_mul_ui(a, k, 6);
-    mpz_add_ui(a, a, 1);
-    mpz_mul_ui(b, k, 12);
-    mpz_add_ui(b, b, 1);
-    mpz_mul_ui(c, k, 18);
-    mpz_add_ui(c, c, 1);
-    if (!gmp_prime(a) || !gmp_prime(b) || !gmp_prime(c)) continue;
-    mpz_mul(n, a, b);
-    mpz_mul(n, n, c);
+  for (int carmichael = 0; carmichael < 2; ++carmichael) {
+    next_chernick_carmichael(k, n);
     mp_number ours;
     from_mpz(n, ours);
     EXPECT_TRUE(mp_is_psp2(ours));
     EXPECT_FALSE(mp_is_bpsw_prp(ours));
-    ++carmichael;
   }
   for (unsigned long p : {11ul, 23ul, 29ul, 1277ul}) {
     mp_number m;

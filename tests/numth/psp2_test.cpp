@@ -80,21 +80,11 @@ TEST(Psp2, PrimesAndCompositesOfManyDigits) {
 TEST(Psp2, CarmichaelNumbersOfSeveralDigitsPass) {
   // (6k+1)(12k+1)(18k+1) with all three factors prime is a Carmichael number, so a
   // base-2 pseudoprime; found from fixed starting points, so the test is repeatable.
-  Mpz k, a, b, c, n;
+  Mpz k, n;
   for (unsigned bits : {40u, 70u, 100u}) {
     mpz_set_ui(k, 0);
     mpz_setbit(k, bits);
-    for (;; mpz_add_ui(k, k, 1)) {
-      mpz_mul_ui(a, k, 6);
-      mpz_add_ui(a, a, 1);
-      mpz_mul_ui(b, k, 12);
-      mpz_add_ui(b, b, 1);
-      mpz_mul_ui(c, k, 18);
-      mpz_add_ui(c, c, 1);
-      if (mpz_probab_prime_p(a, 25) && mpz_probab_prime_p(b, 25) && mpz_probab_prime_p(c, 25)) break;
-    }
-    mpz_mul(n, a, b);
-    mpz_mul(n, n, c);
+    next_chernick_carmichael(k, n);
     EXPECT_TRUE(psp2(n)) << mpz_text(n);
   }
 }

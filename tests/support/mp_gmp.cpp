@@ -37,3 +37,19 @@ bool gmp_is_psp2(mpz_srcptr n) {
   mpz_powm(r, two, e, n);
   return mpz_cmp_ui(r.v, 1) == 0;
 }
+
+void next_chernick_carmichael(mpz_ptr k, mpz_ptr n) {
+  Mpz a, b, c;
+  for (;;) {
+    mpz_add_ui(k, k, 1);
+    mpz_mul_ui(a, k, 6);
+    mpz_add_ui(a, a, 1);
+    mpz_mul_ui(b, k, 12);
+    mpz_add_ui(b, b, 1);
+    mpz_mul_ui(c, k, 18);
+    mpz_add_ui(c, c, 1);
+    if (mpz_probab_prime_p(a, 30) && mpz_probab_prime_p(b, 30) && mpz_probab_prime_p(c, 30)) break;
+  }
+  mpz_mul(n, a, b);
+  mpz_mul(n, n, c);
+}
