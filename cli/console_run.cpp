@@ -189,7 +189,7 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   request.found_before = state.totals.found;
   request.end_window = options.run.max_windows;
   request.threads = options.threads;
-  request.sieve = options.run.sieve;
+  request.sieve = inputs.sieve;
   request.executor = executor;
   search.run(request, front_end);
   set_stop_target(nullptr);

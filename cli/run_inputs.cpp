@@ -1,6 +1,7 @@
 // The checks and notes on the inputs of a console run.
 #include "cli/run_inputs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/machine.h"
@@ -97,7 +98,8 @@ DivisorRange checked_divisors(const Options& options, const std::function<void(c
 }
 
 // Threads beyond the cores share them; threads whose sieves would not fit are refused.
-void check_threads(int32_t threads, const std::function<void(const std::string&)>& note) {
+// Returns the memory left beside the table and the sieves.
+uint64_t check_threads(int32_t threads, const std::function<void(const std::string&)>& note) {
   const uint64_t needed = run_memory_bytes(threads);
   const uint64_t available = available_memory_bytes();
   if (needed > available)
@@ -108,6 +110,7 @@ void check_threads(int32_t threads, const std::function<void(const std::string&)
     note("--threads " + std::to_string(threads) + " is more than the " + std::to_string(cores) +
          (cores == 1 ? " core" : " cores") + " here: the threads take turns on them, each with a sieve of " +
          megabytes(WORKER_SIEVE_BYTES));
+  return available - needed;
 }
 
 }  // namespace
@@ -116,7 +119,16 @@ RunInputs read_run_inputs(const Options& options, bool threads_here, const std::
   RunInputs inputs;
   inputs.start = checked_start(options, note);
   inputs.divisors = checked_divisors(options, note);
-  if (threads_here) check_threads(options.threads, note);
+  inputs.sieve = options.run.sieve;
+  if (threads_here) {
+    // The deep sieve's budget is an upper bound: here it gets at most what is left.
+    const uint64_t left = check_threads(options.threads, note);
+    if (inputs.sieve.mode != SieveDepth::Mode::table && inputs.sieve.memory_bytes > left) {
+      note("--sieve-memory " + megabytes(inputs.sieve.memory_bytes) + " is more than the " + megabytes(left) +
+           " of memory left beside the table and the sieves: the deep sieve holds at most that");
+      inputs.sieve.memory_bytes = std::max<uint64_t>(left, 1);
+    }
+  }
   try {
     read_run_origin(inputs.start, inputs.origin);
   } catch (const MPXError& e) {

@@ -2,7 +2,8 @@
 // named in every note and error: the start (a decimal number; a short one
 // replaced as the window replaces it), the divisors (a note wherever what was typed
 // is not what is searched; a range that can never supply a quadruplet refused), and
-// the worker threads against the machine's cores and memory.
+// the worker threads against the machine's cores and memory (the deep sieve's
+// budget lowered to the memory left).
 #pragma once
 
 #include <functional>
@@ -23,6 +24,7 @@ struct RunInputs {
   std::string start;  // the start text the search reads
   mp_number origin;   // the origin of its first window
   DivisorRange divisors;
+  SieveDepth sieve;   // the deep sieve's setting, its budget within the memory left
 };
 
 // Reads the inputs of `options`, telling `note` each change from what was typed.

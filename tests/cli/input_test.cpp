@@ -191,5 +191,13 @@ TEST(Inputs, TooManyThreads) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "norvane-cli: --threads 100: the table and a sieve for each thread need 1414.4 MB, more "
                          "than the 1024.0 MB of memory available\n" + HINT);
+  // The deep sieve's budget of 1 GB does not fit beside the table and two sieves:
+  // it is lowered to what is left, with a note, and the run goes on.
+  const Outcome lowered =
+      run_program("/bin/sh", {"-c", "ulimit -v 1000000 && exec \"$0\" -t 2 --max-windows 1", NORVANE_CLI_PATH});
+  EXPECT_EQ(lowered.status, 1);
+  EXPECT_EQ(without_closing_line(lowered.err),
+            "norvane-cli: note: --sieve-memory 1073.7 MB is more than the 981.6 MB of memory left beside the table "
+            "and the sieves: the deep sieve holds at most that\n");
 #endif
 }
