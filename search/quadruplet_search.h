@@ -1,9 +1,9 @@
 // The run controller of the quadruplet search: the core's one interface to its
 // front ends. A front end hands it a run request and receives the run's typed
-// events (search_events.h). A run reads its start, builds the shared prime table,
-// and searches window after window: on the calling thread (the window's run), on
-// worker threads (WindowEngine), or on other processes (an executor of the
-// request's). Every way gives the same finds in the same order.
+// events (search_events.h). A run reads its start and searches window after window:
+// on the calling thread (the window's run) or on worker threads (WindowEngine), over
+// the shared prime table it builds, or on other processes (an executor of the
+// request's, which build their own). Every way gives the same finds in the same order.
 #pragma once
 
 #include <atomic>

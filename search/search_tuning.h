@@ -113,4 +113,8 @@ constexpr double DEEP_FINDS_PER_BATCH = 0.1;
 constexpr double DEEP_FIXED_SIEVE_SHARE = 0.5;
 constexpr double DEEP_MAX_BATCH_SECONDS = 4 * 3600;
 constexpr double DEEP_BATCH_GROWTH = 2;
+// DEEP_MIN_BATCH_SECONDS is only the chunk policy's floor (the long-batch and finds
+// rules above decide); DEEP_MAX_BATCH_WINDOWS bounds a batch's hit lists at 1.9 GB
+// (DEEP_BATCH_BYTES_PER_WINDOW each) whatever the budget: budgets above about 4 GB
+// reach it, and the default of 1 GB stops at about 33,000 windows.
 constexpr int64_t DEEP_MAX_BATCH_WINDOWS = 1 << 17;
