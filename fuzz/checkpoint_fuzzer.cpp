@@ -20,8 +20,9 @@
 #include "cli/results_file.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_reader.h"
-#include "search/integer_field.h"
 #include "search/run_origin.h"
+#include "texts/integer_field.h"
+#include "texts/start_text.h"
 
 namespace {
 
@@ -116,7 +117,10 @@ std::string problem(const Checkpoint& c) {
   if (!finds.empty()) return finds;
   if (a.max_windows < 0 || t.windows < 0 || t.windows >= (int64_t{1} << 43)) return "window numbers";
   if (a.max_windows != 0 && t.windows > a.max_windows) return "next window past the window limit";
-  if (t.hits < 0 || t.tested < 0 || t.fermat_tests < 0 || t.fermat_passes < 0) return "negative counter";
+  const SearchCounts& k = t.counts;
+  if (k.hits < 0 || k.tested < 0 || k.fermat_tests < 0 || k.fermat_passes < 0) return "negative counter";
+  if (k.hits_left < 0 || k.hits_left > k.hits) return "hits left";
+  if (a.sieve.memory_bytes == 0) return "sieve memory";
   if (!std::isfinite(t.seconds) || t.seconds < 0) return "seconds";
   if (holds_nul(a.start) || holds_nul(a.max_divisor) || holds_nul(a.min_divisor) || holds_nul(a.output))
     return "NUL in an argument";
@@ -166,7 +170,21 @@ void check_read(const std::string& path, const std::string& text) {
     fail("written again, not read back (" + std::string(e.what()) + "): '" + text + "'");
   }
   const json input = json::parse(text);
-  const json output = json::parse(once);
+  json output = json::parse(once);
+  // A checkpoint from before the deep sieve lacks its keys: they read as every hit
+  // left and the default settings, and nothing else may be defaulted.
+  const json& in = input["payload"];
+  json& out = output["payload"];
+  if (!in.contains("hits_left")) {
+    if (out["hits_left"] != out["hits"]) fail("hits_left defaulted otherwise: '" + text + "'");
+    out.erase("hits_left");
+  }
+  for (const auto& [key, value] : {std::pair<const char*, json>{"sieve_depth", "auto"}, {"sieve_memory", DEFAULT_SIEVE_MEMORY}}) {
+    if (in.contains("arguments") && in["arguments"].is_object() && !in["arguments"].contains(key)) {
+      if (out["arguments"][key] != value) fail(std::string(key) + " defaulted otherwise: '" + text + "'");
+      out["arguments"].erase(key);
+    }
+  }
   if (input["format"] != output["format"] || input["version"] != output["version"] ||
       !holds(input["payload"], output["payload"]))
     fail("read otherwise than the file says: '" + text + "', written again: '" + once + "'");
