@@ -28,6 +28,7 @@
 #include "search/deep_batch_sieve.h"
 #include "search/deep_sieve_limit.h"
 #include "search/deep_sieve_planner.h"
+#include "search/deep_sieve_stage.h"
 #include "search/deep_sieve_timing.h"
 #include "search/quadruplet_search.h"
 #include "search/search_tuning.h"
@@ -247,11 +248,7 @@ void auto_depth(benchmark::State& st) {
   const mp_number origin(start.c_str());
   DeepSieveFigures figures;
   for (auto _ : st) {
-    figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
-    const DeepSieveCosts costs = measure_deep_sieve_costs(origin);
-    figures.prime_seconds = costs.prime_seconds;
-    figures.stored_prime_seconds = costs.stored_prime_seconds;
-    figures.multiple_seconds = costs.multiple_seconds;
+    figures = measure_deep_sieve_figures(origin, static_cast<int32_t>(cofactor_bits(digits)));
     const int windows = digits >= 2000 ? 3 : 10;
     const TableWindows table = table_windows(start, windows, true);
     figures.fermat_tests_per_window = static_cast<double>(table.fermat_tests) / windows;
@@ -341,12 +338,7 @@ void day_sample(benchmark::State& st) {
     const SampleRun table = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows, {SieveDepth::Mode::table, 0, BUDGET});
     const SampleRun sampled = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows,
                                          {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
-    DeepSieveFigures figures;
-    figures.fermat_seconds = fermat_test_seconds(static_cast<int32_t>(cofactor_bits(digits)));
-    const DeepSieveCosts costs = measure_deep_sieve_costs(origin);
-    figures.prime_seconds = costs.prime_seconds;
-    figures.stored_prime_seconds = costs.stored_prime_seconds;
-    figures.multiple_seconds = costs.multiple_seconds;
+    DeepSieveFigures figures = measure_deep_sieve_figures(origin, static_cast<int32_t>(cofactor_bits(digits)));
     const double per_window = static_cast<double>(windows);
     const double table_window = table.seconds / per_window;
     figures.other_seconds_per_window =
@@ -354,10 +346,13 @@ void day_sample(benchmark::State& st) {
     figures.fermat_tests_per_window =
         static_cast<double>(sampled.lead_counts.fermat_tests) / static_cast<double>(DEEP_MIN_TABLE_WINDOWS);
 
+    // The store and the batches of a run with this budget, as the engine's stage has them.
+    const SieveDepth setting{SieveDepth::Mode::automatic, 0, BUDGET};
+    DeepSieveStage stage(origin);
+    stage.configure(setting, DivisorRange{3, 10000}, THREADS);
     const uint64_t limit = deep_sieve_limit(origin, 10000);
-    const uint64_t stored = deep_store_depth(BUDGET, limit);
-    const double batch_bytes = (1 - DEEP_STORE_SHARE) * static_cast<double>(BUDGET - THREADS * DEEP_SCRATCH_BYTES_PER_THREAD);
-    int64_t batch = static_cast<int64_t>(batch_bytes / static_cast<double>(DEEP_BATCH_BYTES_PER_WINDOW));
+    const uint64_t stored = deep_store_depth(BUDGET - deep_sieve_bytes(0, THREADS), limit);
+    int64_t batch = stage.max_batch_windows();
     DepthPlan plan = plan_depth(figures, batch, limit, stored);
     const auto by_time = static_cast<int64_t>(DEEP_MAX_BATCH_SECONDS * THREADS / plan.window_seconds);
     if (by_time < batch) {

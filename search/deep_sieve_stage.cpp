@@ -39,11 +39,7 @@ bool DeepSieveStage::wants_calibration(double run_seconds) const {
 
 void DeepSieveStage::calibrate() {
   // A member's cofactor is the member over a small prime: a few bits shorter.
-  figures_.fermat_seconds = fermat_test_seconds(std::max(mp_bitsize(origin_) - 7, 2));
-  const DeepSieveCosts costs = measure_deep_sieve_costs(origin_);
-  figures_.prime_seconds = costs.prime_seconds;
-  figures_.stored_prime_seconds = costs.stored_prime_seconds;
-  figures_.multiple_seconds = costs.multiple_seconds;
+  figures_ = measure_deep_sieve_figures(origin_, std::max(mp_bitsize(origin_) - 7, 2));
   calibrated_ = true;
 }
 

@@ -118,7 +118,6 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
     counts_ = {};
   }
   deep_.configure(request.sieve, request.divisors, threads_);
-  screen_first_ = deep_.enabled();
   Run run(request, stop, threads_);
 
   auto abandon = [&] {
@@ -230,7 +229,7 @@ void WindowEngine::work(Run& run, WindowWorker& worker, DeepSieveScratch& scratc
         const double per_window = (thread_cpu_seconds() - thread_start) / static_cast<double>(task.end - task.first);
         for (int64_t window = task.first; window < task.end; ++window) {
           batch.hits(window).count_seconds = per_window;
-          batch.hits(window).screen_first = screen_first_;
+          batch.hits(window).screen_first = deep_.enabled();  // a deep-sieving run screens all four members first
         }
         lock.lock();
         (batch.depth > 0 ? deep_batches_ : batches_).record(0, seconds_since(start));

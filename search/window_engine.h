@@ -51,7 +51,6 @@ class WindowEngine : public WindowExecutor {
   ChunkPolicy batches_;
   ChunkPolicy deep_batches_;
   DeepSieveStage deep_;
-  bool screen_first_ = false;  // the run sieves deep: its member tests screen all four members first
   std::vector<DeepSieveScratch> scratch_;  // one per worker
   std::atomic<uint64_t> depth_{0};         // of the batch being tested
   double batch_sieve_seconds_ = 0;         // the threads' time of the last batch's sieving
