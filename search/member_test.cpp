@@ -2,7 +2,7 @@
 #include "search/member_test.h"
 
 #include "mp/mp_base.h"
-#include "numth/fermat_test.h"
+#include "numth/interruptible_fermat.h"
 #include "numth/mp_numth.h"
 #include "search/run_origin.h"
 
