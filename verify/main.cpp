@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string(PROGRAM) + " " NORVANE_VERSION, "show the version and exit");
   app.footer(FOOTER);
   app.get_formatter()->column_width(30);
-  app.add_option("RESULTS", results, "the results file (text or JSON lines)")->required();
+  app.add_option("RESULTS", results, "the results file (text or JSON lines)")->type_name("FILE")->required();
   app.add_option("--min-divisor", min_divisor, "the run's smallest small divisor (3)")->type_name("N");
   app.add_option("--max-divisor", max_divisor, "the run's largest small divisor (10000)")->type_name("N");
   app.add_flag("--prove", prove, "prove each cofactor prime (PARI/GP)");
