@@ -17,11 +17,14 @@ class ProofError : public std::runtime_error {
 
 // The PARI library, started on construction (without its signal handlers: Ctrl-C
 // ends the program as usual) and closed on destruction. One at a time in a process,
-// on the thread that makes the proofs. Its stack grows as a proof needs it.
+// on the thread that makes the proofs. Its stack grows as a proof needs it; a proof
+// runs on as many threads as the machine has cores (PARI's own thread engine).
 class PariSession {
  public:
   PariSession();
   ~PariSession();
+  // The threads a proof runs on.
+  int threads() const;
   PariSession(const PariSession&) = delete;
   PariSession& operator=(const PariSession&) = delete;
 };

@@ -61,6 +61,8 @@ PariSession::PariSession() {
 
 PariSession::~PariSession() { pari_close_opts(INIT_DFTm); }
 
+int PariSession::threads() const { return static_cast<int>(mt_nbthreads()); }
+
 std::optional<GpValue> prime_certificate(const std::string& q) {
   std::string text;
   std::string failure;

@@ -9,5 +9,6 @@ ProofError unavailable() {
 
 PariSession::PariSession() { throw unavailable(); }
 PariSession::~PariSession() = default;
+int PariSession::threads() const { return 0; }
 std::optional<GpValue> prime_certificate(const std::string&) { throw unavailable(); }
 bool certificate_proves(const GpValue&, const std::string&) { throw unavailable(); }
