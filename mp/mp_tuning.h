@@ -78,6 +78,12 @@ inline int32_t mp_fermat_fixed_cutoff = 50;
 // reduction by products from about 40,000 bits (family 25).
 inline int32_t mp_fermat_vector_cutoff = 50;
 inline int32_t mp_fermat_vector_limit = 1300;
+// Moduli from mp_fermat_ifma_cutoff digits up to below mp_fermat_ifma_limit are
+// squared in AVX-512 vectors on 52-bit digits by the IFMA instructions, where the
+// processor has them, ahead of the AVX2 vectors and the methods on words (cutoff
+// INT32_MAX: never).
+inline int32_t mp_fermat_ifma_cutoff = 50;
+inline int32_t mp_fermat_ifma_limit = 3420;
 // Moduli from this many digits are reduced by products (a low and a full product)
 // instead of word by word (INT32_MAX: word by word at every size). Placed by
 // bench_numth's Fermat rows with the vectors off (family 25).
