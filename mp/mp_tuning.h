@@ -80,10 +80,24 @@ inline int32_t mp_fermat_vector_cutoff = 50;
 inline int32_t mp_fermat_vector_limit = 1300;
 // Moduli from mp_fermat_ifma_cutoff digits up to below mp_fermat_ifma_limit are
 // squared in AVX-512 vectors on 52-bit digits by the IFMA instructions, where the
-// processor has them, ahead of the AVX2 vectors and the methods on words (cutoff
-// INT32_MAX: never).
-inline int32_t mp_fermat_ifma_cutoff = 50;
-inline int32_t mp_fermat_ifma_limit = 3420;
+// processor has them and the layout fits (up to 106,000 bits), ahead of the
+// straight-line squares, the AVX2 vectors and the methods on words (cutoff
+// INT32_MAX: never). At 38: a square of 1100 bits took 362 ns against 379 ns in
+// straight-line code, 1200 bits 343 against 419, 1000 bits 331 against 258. No
+// limit below the layout's: at 100,000 bits 290 us against 933 us by products on
+// words.
+inline int32_t mp_fermat_ifma_cutoff = 38;
+inline int32_t mp_fermat_ifma_limit = INT32_MAX;
+// Moduli from this many digits are squared and reduced by Karatsuba products on
+// 52-bit digits over IFMA pieces, where the processor has IFMA, ahead of every
+// other method: the square and the two products of the reduction cost fewer digit
+// products than the fused columns of the IFMA squares from here (INT32_MAX:
+// never). No limit: the pieces bound every lane.
+inline int32_t mp_fermat_karatsuba_cutoff = INT32_MAX;
+// The Karatsuba products split operands of more than this many 52-bit digits
+// (within 16 to MPV_KARATSUBA_PIECE_MAX); shorter ones are school-book pieces.
+inline int32_t mp_fermat_karatsuba_piece = 64;
+constexpr int32_t MPV_KARATSUBA_PIECE_MAX = 256;
 // Moduli from this many digits are reduced by products (a low and a full product)
 // instead of word by word (INT32_MAX: word by word at every size). Placed by
 // bench_numth's Fermat rows with the vectors off (family 25).

@@ -201,38 +201,51 @@ TEST(Psp2Methods, VectorDigitSizesAtTheirLargestModuli) {
   }
 }
 
-// Composite Mersenne numbers 2^p - 1 with p prime are base-2 strong pseudoprimes;
-// these lie just below and just above the default cutoffs of the straight-line
-// squares and the vectors (49 and 50 digits), of the reduction by products with
-// the vectors out of reach (599 and 600 digits), and of each vector kernel's
-// limit lowered to 100 digits (99 and 100 digits).
-TEST(Psp2Methods, PseudoprimesOnBothSidesOfTheCutoffs) {
+// A base-2 pseudoprime and a prime of each digit count beside a cutoff
+// (tests/data/psp2_near_cutoffs.txt): the composite Mersenne number 2^p - 1 (p
+// prime) and the largest prime of that many digits, on both sides of the default
+// cutoffs of the IFMA squares (37 and 38 digits), of the AVX2 squares beside the
+// straight-line ones (49 and 50), of the reduction by products with the vectors
+// out of reach (599 and 600), and of each vector kernel's limit lowered to 100
+// digits (99 and 100).
+TEST(Psp2Methods, PseudoprimesAndPrimesOnBothSidesOfTheCutoffs) {
   const struct {
     Psp2Setting setting;
-    unsigned long below, above;
+    int below, above;  // digit counts
   } cases[] = {
-      {kDefaults, 1511, 1523},
+      {{.name = "IFMA beside the straight-line squares", .fixed = mp_fermat_fixed_cutoff, .ifma = mp_fermat_ifma_cutoff},
+       mp_fermat_ifma_cutoff - 1,
+       mp_fermat_ifma_cutoff},
+      {{.name = "AVX2 beside the straight-line squares", .fixed = mp_fermat_fixed_cutoff, .vector = mp_fermat_vector_cutoff},
+       mp_fermat_vector_cutoff - 1,
+       mp_fermat_vector_cutoff},
       {{.name = "vectors out of reach", .redc_mul = mp_redc_mul_cutoff, .fixed = mp_fermat_fixed_cutoff},
-       18553,
-       18583},
-      {{.name = "AVX2 below 100 digits", .fixed = mp_fermat_fixed_cutoff, .vector = 50, .vector_limit = 100},
-       3067,
-       3079},
-      {{.name = "IFMA below 100 digits", .fixed = mp_fermat_fixed_cutoff, .ifma = 50, .ifma_limit = 100},
-       3067,
-       3079},
+       mp_redc_mul_cutoff - 1,
+       mp_redc_mul_cutoff},
+      {{.name = "AVX2 below 100 digits", .fixed = mp_fermat_fixed_cutoff, .vector = 50, .vector_limit = 100}, 99, 100},
+      {{.name = "IFMA below 100 digits", .fixed = mp_fermat_fixed_cutoff, .ifma = 50, .ifma_limit = 100}, 99, 100},
   };
+  const std::vector<std::vector<std::string>> rows = read_test_data("psp2_near_cutoffs.txt");
   Mpz q;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting.name);
     Psp2Cutoffs cutoffs(c.setting);
-    for (unsigned long p : {c.below, c.above}) {
-      mersenne(q, p);
-      EXPECT_TRUE(agrees_with_gmp(q)) << "2^" << p << " - 1";
+    int found = 0;
+    for (const std::vector<std::string>& row : rows) {
+      const int digits = std::stoi(row[0]);
+      if (digits != c.below && digits != c.above) continue;
+      ++found;
+      mersenne(q, std::stoul(row[1]));
+      EXPECT_TRUE(agrees_with_gmp(q)) << "2^" << row[1] << " - 1";
       mp_number n;
       from_mpz(q, n);
-      EXPECT_TRUE(mp_is_psp2(n)) << "2^" << p << " - 1";
+      EXPECT_TRUE(mp_is_psp2(n)) << "2^" << row[1] << " - 1";
+      mpz_set_ui(q, 0);
+      mpz_setbit(q, static_cast<mp_bitcnt_t>(DIGIT_BIT * digits));
+      mpz_sub_ui(q, q, std::stoul(row[2]));
+      EXPECT_TRUE(agrees_with_gmp(q)) << "2^" << DIGIT_BIT * digits << " - " << row[2];
     }
+    EXPECT_EQ(found, 2) << "rows for " << c.below << " and " << c.above << " digits";
   }
 }
 
