@@ -79,27 +79,12 @@ void fermat(benchmark::State& st) {
   if (result != (mpz_cmp_ui(r.v, 1) == 0)) st.SkipWithError("result differs from GMP");
 }
 
-// The same with the Fermat test's Karatsuba squares forced at every size and out
-// of reach: the rows that place mp_fermat_karatsuba_cutoff, on a processor with
-// IFMA (elsewhere both rows run the same methods).
-void fermat_with_karatsuba(benchmark::State& st, int32_t cutoff) {
-  const int32_t saved = mp_fermat_karatsuba_cutoff;
-  mp_fermat_karatsuba_cutoff = cutoff;
-  fermat(st);
-  mp_fermat_karatsuba_cutoff = saved;
-}
-
 void register_all() {
   add_benchmark("prime_sieve", "norvane", SEARCH_TABLE_LAST, norvane_prime_sieve);
   add_benchmark("small_factor", "norvane", 100, small_factor_user_range);
   std::vector<int64_t> fermat_bits = {330, 660, 1000, 3300, 6600, 10000, 33000};
   if (long_rows_wanted()) fermat_bits.push_back(100000);
   for (const int64_t bits : fermat_bits) add_benchmark("fermat", "norvane", bits, fermat);
-  for (const int64_t bits : {6600, 10000, 20000, 33000}) {
-    add_benchmark("fermat_karatsuba", "norvane", bits, [](benchmark::State& st) { fermat_with_karatsuba(st, 0); });
-    add_benchmark("fermat_columns", "norvane", bits,
-                  [](benchmark::State& st) { fermat_with_karatsuba(st, INT32_MAX); });
-  }
 }
 
 }  // namespace

@@ -14,13 +14,11 @@
 namespace {
 
 // The vector kernel that squares a modulus of `digits` digits and `bits` bits, if
-// any: the IFMA Karatsuba one from mp_fermat_karatsuba_cutoff digits, else the
-// IFMA one from mp_fermat_ifma_cutoff up to below mp_fermat_ifma_limit digits,
-// else the AVX2 one from mp_fermat_vector_cutoff up to below
+// any: the IFMA one from mp_fermat_ifma_cutoff up to below mp_fermat_ifma_limit
+// digits, else the AVX2 one from mp_fermat_vector_cutoff up to below
 // mp_fermat_vector_limit, each where the processor has it and its layout fits.
 // Else the squares are on words, by the cutoffs of words_method.
 std::optional<mpv_kernel> vector_kernel(int32_t digits, int64_t bits) {
-  if (digits >= mp_fermat_karatsuba_cutoff && mpw_ifma_kernels()) return mpv_kernel::ifma_karatsuba;
   if (digits >= mp_fermat_ifma_cutoff && digits < mp_fermat_ifma_limit && mpw_ifma_kernels() &&
       mpv_montgomery::fits(mpv_kernel::ifma, bits))
     return mpv_kernel::ifma;

@@ -88,16 +88,6 @@ inline int32_t mp_fermat_vector_limit = 1300;
 // words.
 inline int32_t mp_fermat_ifma_cutoff = 38;
 inline int32_t mp_fermat_ifma_limit = INT32_MAX;
-// Moduli from this many digits are squared and reduced by Karatsuba products on
-// 52-bit digits over IFMA pieces, where the processor has IFMA, ahead of every
-// other method: the square and the two products of the reduction cost fewer digit
-// products than the fused columns of the IFMA squares from here (INT32_MAX:
-// never). No limit: the pieces bound every lane.
-inline int32_t mp_fermat_karatsuba_cutoff = INT32_MAX;
-// The Karatsuba products split operands of more than this many 52-bit digits
-// (within 16 to MPV_KARATSUBA_PIECE_MAX); shorter ones are school-book pieces.
-inline int32_t mp_fermat_karatsuba_piece = 64;
-constexpr int32_t MPV_KARATSUBA_PIECE_MAX = 256;
 // Moduli from this many digits are reduced by products (a low and a full product)
 // instead of word by word (INT32_MAX: word by word at every size). Placed by
 // bench_numth's Fermat rows with the vectors off (family 25).

@@ -10,19 +10,8 @@
 namespace {
 
 mpv_layout layout_for(mpv_kernel kernel, int64_t bits) {
-  switch (kernel) {
-    case mpv_kernel::avx2:
-      return mpv_avx2_layout(bits);
-    case mpv_kernel::ifma:
-      return mpv_ifma_layout(bits);
-    case mpv_kernel::ifma_karatsuba:
-      return mpv_ifma_karatsuba_layout(bits);
-  }
-  return {};
+  return kernel == mpv_kernel::ifma ? mpv_ifma_layout(bits) : mpv_avx2_layout(bits);
 }
-
-// Words of the six digit arrays, each with its zero digits.
-int64_t arrays_words(int32_t d) { return 6 * (d + 2 * int64_t{MPV_PAD}); }
 
 // digits[0 .. d) := the w-bit digits of the n words `words` (zero above them).
 void to_digits(mp_word* digits, int32_t d, int32_t w, const mp_word* words, int32_t n) {
@@ -42,8 +31,7 @@ void to_digits(mp_word* digits, int32_t d, int32_t w, const mp_word* words, int3
 bool mpv_montgomery::fits(mpv_kernel kernel, int64_t bits) { return layout_for(kernel, bits).w != 0; }
 
 int64_t mpv_montgomery::scratch_words(mpv_kernel kernel, int64_t bits) {
-  const int32_t d = layout_for(kernel, bits).d;
-  return arrays_words(d) + (kernel == mpv_kernel::ifma_karatsuba ? mpv_ifma_karatsuba_scratch(d) : 0);
+  return 6 * (layout_for(kernel, bits).d + 2 * int64_t{MPV_PAD});
 }
 
 mpv_montgomery::mpv_montgomery(mpv_kernel kernel, const mp_word* m, int32_t n, mp_word* scratch)
@@ -63,9 +51,7 @@ mpv_montgomery::mpv_montgomery(mpv_kernel kernel, const mp_word* m, int32_t n, m
   x2_ = arrays[3];
   y_ = arrays[4];
   y2_ = arrays[5];
-  products_ = scratch + arrays_words(d_);
   to_digits(m_, d_, w_, m, n);
-  if (kernel_ == mpv_kernel::ifma_karatsuba) mpv_negative_inverse(q_, m_, d_, w_, k0_, products_);
 }
 
 void mpv_montgomery::set_two() {
@@ -95,17 +81,10 @@ void mpv_montgomery::twice() {
 }
 
 void mpv_montgomery::columns(bool square) {
-  switch (kernel_) {
-    case mpv_kernel::avx2:
-      mpv_avx2_columns(square, y_, y2_, q_, x_, x2_, m_, d_, w_, k0_);
-      break;
-    case mpv_kernel::ifma:
-      mpv_ifma_columns(square, y_, q_, x_, m_, d_, k0_);
-      break;
-    case mpv_kernel::ifma_karatsuba:
-      mpv_ifma_karatsuba_columns(square, y_, x_, m_, q_, d_, products_);
-      break;
-  }
+  if (kernel_ == mpv_kernel::ifma)
+    mpv_ifma_columns(square, y_, q_, x_, m_, d_, k0_);
+  else
+    mpv_avx2_columns(square, y_, y2_, q_, x_, x2_, m_, d_, w_, k0_);
   std::swap(x_, y_);
   std::swap(x2_, y2_);
 }

@@ -12,21 +12,19 @@
 enum class mpv_kernel {
   avx2,  // vpmuludq: 32x32-bit lane products of digits of 24 to 28 bits
   ifma,  // vpmadd52luq / vpmadd52huq: 52x52-bit lane products, low and high halves
-  ifma_karatsuba,  // the same on 52-bit digits, the square and reduction by Karatsuba products
 };
 
 // Arithmetic modulo an odd m of n words in Montgomery form on D digits of w bits
 // (D a multiple of 8, w D >= bits + 4, so that R = 2^(w D) is at least 16 m). A
 // square sums each column of x^2 and of the reduction's q m in 64-bit lanes
 // without carrying (the kernel's digit size and D keep every lane below 2^64),
-// eight columns per block, and carries once per column; or, on the Karatsuba
-// kernel, forms x^2, q and q m as three normalised products. Values stay below 4m
+// eight columns per block, and carries once per column. Values stay below 4m
 // between the steps; the last step leaves the form and reduces fully. m and the
 // scratch belong to the caller and outlive the object.
 class mpv_montgomery {
  public:
   // Whether a modulus of `bits` bits has a layout on the kernel (AVX2: up to
-  // 786,000 bits; IFMA: up to 106,000 bits; IFMA by Karatsuba: every length).
+  // 786,000 bits; IFMA: up to 106,000 bits).
   static bool fits(mpv_kernel kernel, int64_t bits);
   // Words of scratch for a modulus of `bits` bits that fits.
   static int64_t scratch_words(mpv_kernel kernel, int64_t bits);
@@ -58,15 +56,13 @@ class mpv_montgomery {
   int32_t d_;
   mp_word mask_;  // 2^w - 1
   mp_word k0_;    // -m^-1 mod 2^w
-  // The digits of m, of the reduction's q (on the Karatsuba kernel: -m^-1 mod R),
-  // of x and 2x, and of the next x and its double (the doubles for the AVX2 kernel
-  // alone); each array has zero digits around it. Then the Karatsuba kernel's
-  // scratch.
+  // The digits of m, of the reduction's q, of x and 2x, and of the next x and its
+  // double (the doubles for the AVX2 kernel alone); each array has zero digits
+  // around it.
   mp_word* m_;
   mp_word* q_;
   mp_word* x_;
   mp_word* x2_;
   mp_word* y_;
   mp_word* y2_;
-  mp_word* products_;
 };

@@ -14,8 +14,6 @@
 // that a block reads up to MPV_PAD digits beyond either end without a test.
 constexpr int32_t MPV_BLOCK = 8;
 constexpr int32_t MPV_PAD = 8;
-// The digit size of the IFMA kernels.
-constexpr int32_t MPV_IFMA_BITS = 52;
 
 // A modulus's digits: w bits each (0: no layout fits), d of them, a multiple of
 // MPV_BLOCK with w d >= bits + 4.
@@ -34,17 +32,3 @@ void mpv_avx2_columns(bool square, mp_word* y, mp_word* y2, mp_word* q, const mp
                       const mp_word* m, int32_t d, int32_t w, mp_word k0);
 void mpv_ifma_columns(bool square, mp_word* y, mp_word* q, const mp_word* x, const mp_word* m, int32_t d,
                       mp_word k0);
-
-// The Karatsuba kernel of long moduli on 52-bit digits (ifma_karatsuba.cpp): the
-// same step as the column kernels, from the square (or x) t, q = (t mod R)(-m^-1)
-// mod R and the product q m, each product by Karatsuba over school-book pieces of
-// at most mp_fermat_karatsuba_piece digits. mneg = -m^-1 mod R (d digits, from
-// mpv_negative_inverse); the scratch has mpv_ifma_karatsuba_scratch(d) words; y is
-// apart from x. Every length has a layout.
-mpv_layout mpv_ifma_karatsuba_layout(int64_t bits);
-int64_t mpv_ifma_karatsuba_scratch(int32_t d);
-void mpv_ifma_karatsuba_columns(bool square, mp_word* y, const mp_word* x, const mp_word* m, const mp_word* mneg,
-                                int32_t d, mp_word* scratch);
-// mneg := -m^-1 mod 2^(w d), for the odd m of d digits of w bits; k0 = -m^-1 mod
-// 2^w; acc is d digits of scratch.
-void mpv_negative_inverse(mp_word* mneg, const mp_word* m, int32_t d, int32_t w, mp_word k0, mp_word* acc);

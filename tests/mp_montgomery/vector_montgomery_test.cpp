@@ -1,17 +1,14 @@
 // The vector Montgomery squares of the Fermat test, step by step against GMP: from
 // a value below 4m, x := x^2 / R some times, then the form left; the low word and
 // the test for 1 of the result against GMP's. Each kernel at its largest modulus
-// with the largest digits (every lane at its bound; for the Karatsuba kernel,
-// which has no largest, beyond the other IFMA kernel's), and on random moduli and
-// values, where the processor has the kernel; the Karatsuba kernel also with its
-// shortest pieces, so that short moduli take every path of its splits.
+// with the largest digits (every lane at its bound), and on random moduli and
+// values, where the processor has the kernel.
 #include <string>
 #include <vector>
 
 #include "mp/internal/montgomery_vector.h"
 #include "mp/internal/vector_columns.h"
 #include "tests/support/gmp_oracle.h"
-#include "tests/support/guards.h"
 
 namespace {
 
@@ -20,13 +17,10 @@ struct Kernel {
   const char* name;
   bool (*available)();
   mpv_layout (*layout)(int64_t bits);
-  int32_t piece = mp_fermat_karatsuba_piece;  // mp_fermat_karatsuba_piece
 };
 const Kernel kKernels[] = {
     {mpv_kernel::avx2, "AVX2", mpw_vector_kernels, mpv_avx2_layout},
     {mpv_kernel::ifma, "IFMA", mpw_ifma_kernels, mpv_ifma_layout},
-    {mpv_kernel::ifma_karatsuba, "IFMAKaratsuba", mpw_ifma_kernels, mpv_ifma_karatsuba_layout},
-    {mpv_kernel::ifma_karatsuba, "IFMAKaratsubaShortestPieces", mpw_ifma_kernels, mpv_ifma_karatsuba_layout, 16},
 };
 
 std::vector<mp_word> words_of(mpz_srcptr z, size_t n) {
@@ -69,10 +63,8 @@ std::vector<mp_word> words_of(mpz_srcptr z, size_t n) {
                                        << ", GMP's " << low[0];
 }
 
-// The largest modulus of the kernel's layouts: the bits of its widest D digits less
-// 4; for a kernel with a layout at every length, 130,000 bits.
+// The largest modulus of the kernel's layouts: the bits of its widest D digits less 4.
 int64_t largest_bits(const Kernel& k) {
-  if (k.kernel == mpv_kernel::ifma_karatsuba) return 130000;
   int64_t bits = 64;
   for (int64_t step = int64_t{1} << 22; step > 0; step /= 2)
     if (k.layout(bits + step).w != 0) bits += step;
@@ -86,7 +78,6 @@ class VectorMontgomery : public ::testing::TestWithParam<Kernel> {
   void SetUp() override {
     if (!GetParam().available()) GTEST_SKIP() << "the processor lacks the " << GetParam().name << " kernel";
   }
-  Setting<int32_t> piece_{mp_fermat_karatsuba_piece, GetParam().piece};
 };
 
 // m = 2^bits - 1 at the largest size and x = the largest value below both 4m and
@@ -94,7 +85,7 @@ class VectorMontgomery : public ::testing::TestWithParam<Kernel> {
 // maximum, so the lanes reach their bound.
 TEST_P(VectorMontgomery, LargestModulusWithLargestDigits) {
   const int64_t bits = largest_bits(GetParam());
-  if (GetParam().kernel != mpv_kernel::ifma_karatsuba) EXPECT_EQ(GetParam().layout(bits + 1).w, 0);
+  EXPECT_EQ(GetParam().layout(bits + 1).w, 0);
   Mpz m, x, words_top;
   mpz_setbit(m, static_cast<mp_bitcnt_t>(bits));
   mpz_sub_ui(m, m, 1);
