@@ -234,6 +234,39 @@ TEST(LongRun, ResultsFileThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
 }
 
+// A results file that takes the finds but not the end lines: the run ends with
+// the error's message and status 2, its closing line, and its last checkpoint, from
+// which the run completes once there is room. Once with a file size limit (no root
+// needed), once on a full disk.
+TEST(LongRun, ResultsFileThatCannotTakeTheEndLinesIsAnError) {
+  ScratchDirectory dir;
+  const std::string limited = dir.path("limited.txt");
+  // The limit holds for the program alone: its output reaches the test through a
+  // pipe, which no file size limit concerns (standard error as standard output).
+  const Outcome o = run_program(
+      "/bin/bash", {"-c", "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec \"$0\" --max-windows 1 -o \"$1\") 2>&1 | cat",
+                    NORVANE_CLI_PATH, limited});
+  EXPECT_EQ(o.status, 2) << o.out;
+  EXPECT_NE(o.out.find("cannot write the results file '" + limited + "'"), std::string::npos) << o.out;
+  EXPECT_TRUE(closing_line(o.out).starts_with("norvane-cli: stopped by an error: 1 windows")) << o.out;
+
+  const std::vector<std::string> one_window = {"--max-windows", "1"};
+  const Outcome uninterrupted = run_cli(one_window);
+  SmallDisk full(dir.path("full"), "size=4k");
+  if (!full.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  write_file(dir.path("full/filler"), std::string(4096, 'x'));
+  const std::string results = dir.path("full/results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const Outcome failed = run_cli(joined(one_window, {"-o", results, "--checkpoint", checkpoint}));
+  EXPECT_EQ(failed.status, 2) << failed.err;
+  EXPECT_NE(failed.err.find("No space left on device"), std::string::npos) << failed.err;
+  EXPECT_NE(closing_line(failed.err).find("(or --resume " + checkpoint + ")"), std::string::npos) << failed.err;
+  unlink(dir.path("full/filler").c_str());
+  const Outcome resumed = run_cli({"--resume", checkpoint});
+  EXPECT_EQ(resumed.status, 1) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
+}
+
 // SIGTERM and SIGHUP stop the run like Ctrl-C, with the checkpoint written and
 // status 128 + the signal; the resumed run completes the results.
 TEST(LongRun, StopSignalsWriteTheCheckpoint) {
