@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/machine.h"
+#include "cli/number_text.h"
 #include "cli/start_number.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
@@ -14,13 +15,10 @@
 
 namespace {
 
-// A divisor option's value as typed, before the bounds apply (empty: its default).
-int32_t typed_divisor(const std::string& option, const std::string& text, int32_t empty_value) {
-  try {
-    return text.empty() ? empty_value : read_integer(text);
-  } catch (const InvalidIntegerText& e) {
-    throw InputError(option + ": " + e.what());
-  }
+// A divisor option's value as typed (its row has checked that the text is a whole
+// number, or empty for the default), before the bounds apply.
+int64_t typed_divisor(const std::string& text, int64_t empty_value) {
+  return text.empty() ? empty_value : *read_whole_number(text);
 }
 
 // Whether small divisors among `primes` can make a quadruplet: 5 divides none of
@@ -67,9 +65,12 @@ std::string checked_start(const Options& options, const std::function<void(const
 DivisorRange checked_divisors(const Options& options, const std::function<void(const std::string&)>& note) {
   const std::string& max_text = options.run.max_divisor;
   const std::string& min_text = options.run.min_divisor;
-  const int32_t typed_max = typed_divisor("--max-divisor", max_text, 10000);
-  const int32_t typed_min = typed_divisor("--min-divisor", min_text, 3);
-  const DivisorRange divisors{read_smallest_divisor(min_text), read_largest_divisor(max_text)};
+  const int64_t typed_max = typed_divisor(max_text, DEFAULT_LARGEST_DIVISOR);
+  const int64_t typed_min = typed_divisor(min_text, SMALLEST_DIVISOR);
+  // The window's bounds (texts/integer_field.h), on numbers of any size.
+  const DivisorRange divisors{static_cast<int32_t>(std::clamp<int64_t>(typed_min, SMALLEST_DIVISOR, INT32_MAX)),
+                              static_cast<int32_t>(std::clamp<int64_t>(typed_max, LOWEST_LARGEST_DIVISOR,
+                                                                       HIGHEST_LARGEST_DIVISOR))};
   if (typed_max < divisors.max_divisor)
     note("--max-divisor " + std::to_string(typed_max) + " is below " + std::to_string(divisors.max_divisor) +
          ": the largest small divisor is " + std::to_string(divisors.max_divisor));
@@ -136,4 +137,14 @@ RunInputs read_run_inputs(const Options& options, bool threads_here, const std::
   }
   if (inputs.origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
   return inputs;
+}
+
+RunRequest run_request_for(const RunArguments& arguments, const RunInputs& inputs) {
+  RunRequest request;
+  request.start = inputs.start;
+  request.divisors = inputs.divisors;
+  request.wanted = arguments.count;
+  request.end_window = arguments.max_windows;
+  request.sieve = inputs.sieve;
+  return request;
 }

@@ -176,6 +176,8 @@ TEST(LongRun, DamagedCheckpointsAreRefusedAndLeftAsTheyAre) {
       {"another start", "", {"--start", "2000000000"}, "--start '2000000000' conflicts with the checkpoint"},
       {"another count", "", {"--count", "3"}, "--count '3' conflicts with the checkpoint"},
       {"another results file", "", {"-o", dir.path("other.txt")}, "--output '"},
+      {"a window limit below the windows searched", "", {"--max-windows", "1"},
+       "--max-windows 1 lies below the 2 windows that the checkpoint '" + good + "' has searched"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +202,28 @@ TEST(LongRun, DamagedCheckpointsAreRefusedAndLeftAsTheyAre) {
   EXPECT_EQ(replaced.status, 2);
   EXPECT_NE(replaced.err.find("holds 15 bytes, fewer than"), std::string::npos) << replaced.err;
   EXPECT_EQ(read_file(results), "something else\n");
+}
+
+// A capped run goes on under a larger --max-windows, or without a limit under 0,
+// saying so, and ends as the uncapped run would have.
+TEST(LongRun, ResumedRunTakesANewWindowLimit) {
+  const Outcome uninterrupted = run_cli(DENSE_SEARCH);
+  ScratchDirectory dir;
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const Outcome capped = run_cli(joined(DENSE_SEARCH, {"--max-windows", "1", "-o", results, "--checkpoint", checkpoint}));
+  ASSERT_EQ(capped.status, 1) << capped.err;
+  const Outcome extended = run_cli({"--resume", checkpoint, "--max-windows", "2"});
+  EXPECT_EQ(extended.status, 1) << extended.err;
+  EXPECT_EQ(split_lines(extended.err).at(0),
+            "norvane-cli: note: --max-windows: the resumed run has a limit of 2 windows, the checkpoint's run had a "
+            "limit of 1 window");
+  const Outcome uncapped = run_cli({"--resume", checkpoint, "--max-windows", "0"});
+  EXPECT_EQ(uncapped.status, 0) << uncapped.err;
+  EXPECT_EQ(split_lines(uncapped.err).at(0),
+            "norvane-cli: note: --max-windows: the resumed run has no limit, the checkpoint's run had a limit of 2 "
+            "windows");
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
 }
 
 // A results file on a read-only disk is refused at the start; on a full disk the
