@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,6 +171,11 @@ std::string directory_of(const std::string& path) {
 }  // namespace
 
 CheckpointLock::CheckpointLock(const std::string& checkpoint_path) {
+  // A checkpoint is a regular file or none yet: a device would be read forever, or
+  // replaced by the first checkpoint written.
+  struct stat status {};
+  if (stat(checkpoint_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    throw CheckpointError("the checkpoint '" + checkpoint_path + "' is not a regular file");
   const std::string path = checkpoint_path + ".lock";
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) throw system_error("cannot lock the checkpoint", path);

@@ -192,6 +192,16 @@ TEST(LongRun, DamagedCheckpointsAreRefusedAndLeftAsTheyAre) {
     EXPECT_EQ(read_file(path), before);
     EXPECT_EQ(read_file(results), results_text);
   }
+  // Files that are no regular files: a device would be read forever, or replaced.
+  for (const auto& [args, message] :
+       {std::pair<std::vector<std::string>, std::string>{{"-o", "/dev/full"}, "the results file '/dev/full' is not a regular file"},
+        {{"--checkpoint", "/dev/null"}, "the checkpoint '/dev/null' is not a regular file"},
+        {{"--resume", "/dev/zero"}, "the checkpoint '/dev/zero' is not a regular file"}}) {
+    const Outcome o = run_cli(args);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(split_lines(o.err).at(0), "norvane-cli: " + message);
+  }
   const Outcome missing = run_cli({"--resume", dir.path("missing.checkpoint")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot read the checkpoint"), std::string::npos) << missing.err;
