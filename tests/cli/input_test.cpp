@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/cli/cli_support.h"
+#include "tests/support/sanitized.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST(Inputs, TooManyThreads) {
   EXPECT_EQ(without_closing_line(more.err), "norvane-cli: note: --threads " + threads + " is more than the " +
                                                 std::to_string(cores) + (cores == 1 ? " core" : " cores") +
                                                 " here: the threads take turns on them, each with a sieve of 14.0 MB\n");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef NORVANE_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory does not start under an address-space limit";
 #else
   // Under an address-space limit each thread needs its sieve and its stack: the

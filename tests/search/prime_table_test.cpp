@@ -13,6 +13,7 @@
 #include "mp/mp_number.h"
 #include "search/prime_table.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/sanitized.h"
 
 TEST(PrimeTable, MillionDigitBuildPollsBetweenShortBlocks) {
   std::string start(1000000, '7');
@@ -63,7 +64,7 @@ class AddressSpaceLimit {
   bool set_ = false;
 };
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef NORVANE_SANITIZED
 // What the memory check below expects, as a program's exit status: 0 when the
 // table's and the build's missing memory each raised the library's memory error
 // naming it, else 1 with the failure on standard error.
@@ -103,7 +104,7 @@ int missing_memory_outcome() {
 // limit on the address space takes away. CTest also runs it after such tests in one
 // process (PrimeTableMemoryAfterOtherTests).
 TEST(PrimeTable, MissingMemoryIsTheLibrarysMemoryError) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef NORVANE_SANITIZED
   GTEST_SKIP() << "the sanitizers' allocators do not fail under an address-space limit";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
