@@ -12,6 +12,7 @@
 #include "cli/run_inputs.h"
 #include "cli/start_number.h"
 #include "cli/stop_signals.h"
+#include "cli/worker_setup.h"
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
 #include "search/quadruplet_search.h"
@@ -94,7 +95,7 @@ Ending ending_of(RunEnd how, const SearchProgress& progress, int32_t wanted, int
 
 }  // namespace
 
-int run_console_search(const std::string& program, Options options, WindowExecutor* executor) {
+int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors) {
   auto note = [&](const std::string& text) {
     if (!options.quiet) std::fprintf(stderr, "%s: note: %s\n", program.c_str(), text.c_str());
   };
@@ -143,7 +144,7 @@ int run_console_search(const std::string& program, Options options, WindowExecut
 
   RunInputs inputs;
   try {
-    inputs = read_run_inputs(options, executor == nullptr, note);
+    inputs = read_run_inputs(options, !executors, note);
   } catch (const InputError& e) {
     return refuse(program, e.what());
   }
@@ -176,7 +177,9 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   request.first_window = state.totals.windows;
   request.found_before = state.totals.found;
   request.threads = options.threads;
-  request.executor = executor;
+  // The workers of an executor get the run's arguments as they finally are (a
+  // resumed run's are its checkpoint's).
+  if (executors) request.executor = &executors(worker_setup(options));
   search.run(request, front_end);
   set_stop_target(nullptr);
   front_end.erase_progress();
