@@ -1,10 +1,10 @@
-// The Fermat test and its residue against GMP's modular power at every bit length
-// of a range, with
-// each way of squaring: straight-line squares of short moduli, AVX2 vectors on short
-// digits, the rows on words with reduction word by word or by products, and the
-// squaring methods beneath (school-book pieces, Karatsuba, Toom-3 from a few words
-// on); with the cutoffs of the methods beyond the basic ones set out of reach, and
-// with the portable kernels forced.
+// The Fermat test and its residue against GMP's modular power at every bit length of
+// a range, with each way of squaring: straight-line squares of short moduli, AVX2
+// vectors on short digits, AVX-512 vectors on 52-bit digits (IFMA), the rows on
+// words with reduction word by word or by products, and the squaring methods beneath
+// (school-book pieces, Karatsuba, Toom-3 from a few words on); with the cutoffs of
+// the methods beyond the basic ones set out of reach, and with the portable kernels
+// forced.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -204,24 +204,30 @@ TEST(Psp2Methods, VectorDigitSizesAtTheirLargestModuli) {
 // A base-2 pseudoprime and a prime of each digit count beside a cutoff
 // (tests/data/psp2_near_cutoffs.txt): the composite Mersenne number 2^p - 1 (p
 // prime) and the largest prime of that many digits, on both sides of the default
-// cutoffs of the IFMA squares (37 and 38 digits), of the AVX2 squares beside the
-// straight-line ones (49 and 50), of the reduction by products with the vectors
-// out of reach (599 and 600), and of each vector kernel's limit lowered to 100
-// digits (99 and 100).
+// cutoffs of the IFMA squares (37 and 38 digits) and of the AVX2 squares beside
+// the straight-line ones (49 and 50), and of the reduction by products (with the
+// vectors out of reach) and each vector kernel's limit, lowered to 100 digits (99
+// and 100), where a test takes milliseconds rather than seconds.
 TEST(Psp2Methods, PseudoprimesAndPrimesOnBothSidesOfTheCutoffs) {
   const struct {
     Psp2Setting setting;
     int below, above;  // digit counts
   } cases[] = {
-      {{.name = "IFMA beside the straight-line squares", .fixed = mp_fermat_fixed_cutoff, .ifma = mp_fermat_ifma_cutoff},
+      {{.name = "IFMA beside the straight-line squares",
+        .fixed = mp_fermat_fixed_cutoff,
+        .ifma = mp_fermat_ifma_cutoff},
        mp_fermat_ifma_cutoff - 1,
        mp_fermat_ifma_cutoff},
-      {{.name = "AVX2 beside the straight-line squares", .fixed = mp_fermat_fixed_cutoff, .vector = mp_fermat_vector_cutoff},
+      {{.name = "AVX2 beside the straight-line squares",
+        .fixed = mp_fermat_fixed_cutoff,
+        .vector = mp_fermat_vector_cutoff},
        mp_fermat_vector_cutoff - 1,
        mp_fermat_vector_cutoff},
-      {{.name = "vectors out of reach", .redc_mul = mp_redc_mul_cutoff, .fixed = mp_fermat_fixed_cutoff},
-       mp_redc_mul_cutoff - 1,
-       mp_redc_mul_cutoff},
+      {{.name = "vectors out of reach, reduction by products from 100 digits",
+        .redc_mul = 100,
+        .fixed = mp_fermat_fixed_cutoff},
+       99,
+       100},
       {{.name = "AVX2 below 100 digits", .fixed = mp_fermat_fixed_cutoff, .vector = 50, .vector_limit = 100}, 99, 100},
       {{.name = "IFMA below 100 digits", .fixed = mp_fermat_fixed_cutoff, .ifma = 50, .ifma_limit = 100}, 99, 100},
   };
