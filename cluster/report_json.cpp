@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "mp/mp_number.h"
 #include "numth/mp_numth.h"
@@ -14,19 +13,15 @@ namespace {
 
 using nlohmann::json;
 
-// out := the value, when it is an integer from 0 to INT64_MAX; false for anything
-// else (a fraction or a larger value is damage, never rounded or wrapped).
-bool read_count(const json& value, int64_t& out) {
-  if (!value.is_number_integer()) return false;
-  if (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t{INT64_MAX} : value.get<int64_t>() < 0) return false;
-  out = value.get<int64_t>();
-  return true;
-}
-
 // A positive decimal number as the library writes it: digits, no leading zero.
 bool is_decimal(const std::string& text) {
   return !text.empty() && text[0] != '0' &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether decimal a (as is_decimal) is below decimal b.
+bool decimal_below(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 // Whether f is a prime the small-factor search can give: from 3 to 32767.
@@ -39,7 +34,11 @@ bool is_small_divisor(int64_t f) {
 }
 
 [[noreturn]] void damaged_find(const std::string& why) {
-  throw ReportError("a worker's find is damaged (" + why + ")");
+  throw MessageError("a find is damaged (" + why + ")");
+}
+
+[[noreturn]] void damaged_report(const std::string& why) {
+  throw MessageError("a report is damaged (" + why + ")");
 }
 
 }  // namespace
@@ -52,8 +51,9 @@ json to_json(const FoundQuadruplet& quadruplet) {
 
 FoundQuadruplet quadruplet_from_json(const json& find) {
   FoundQuadruplet quadruplet;
-  const bool shaped = find.is_object() && find.contains("window") && read_count(find["window"], quadruplet.window) &&
-                      find.contains("members") && find["members"].is_array() && find["members"].size() == 4;
+  const bool shaped = find.is_object() && read_count(find, "window", quadruplet.window) &&
+                      quadruplet.window < WINDOW_LIMIT && find.contains("members") && find["members"].is_array() &&
+                      find["members"].size() == 4;
   if (!shaped) damaged_find("missing or invalid values");
   mp_number n, member, product;
   for (size_t i = 0; i < 4; ++i) {
@@ -85,46 +85,73 @@ FoundQuadruplet quadruplet_from_json(const json& find) {
   }
   if (!find.contains("work")) damaged_find("missing or invalid values");
   quadruplet.work_in_window = counts_from_json(find["work"]);
+  const SearchCounts& work = quadruplet.work_in_window;
+  if (work.tested < 1 || work.fermat_passes < 4) damaged_find("the work of its window does not hold it");
   return quadruplet;
 }
 
 json to_json(const SearchCounts& c) { return {c.hits, c.hits_left, c.tested, c.fermat_tests, c.fermat_passes}; }
+
+bool counts_add_up(const SearchCounts& c) {
+  const int64_t tests_by_four = c.fermat_tests / 4 + (c.fermat_tests % 4 != 0 ? 1 : 0);
+  return c.hits_left <= c.hits && c.tested <= c.hits_left && c.tested <= c.fermat_tests && tests_by_four <= c.tested &&
+         c.fermat_passes <= c.fermat_tests && c.fermat_tests - c.fermat_passes <= c.tested;
+}
 
 SearchCounts counts_from_json(const json& counts) {
   SearchCounts c;
   const bool valid = counts.is_array() && counts.size() == 5 && read_count(counts[0], c.hits) &&
                      read_count(counts[1], c.hits_left) && read_count(counts[2], c.tested) &&
                      read_count(counts[3], c.fermat_tests) && read_count(counts[4], c.fermat_passes);
-  if (!valid) throw ReportError("a worker's counters are damaged (missing or invalid values)");
+  if (!valid) throw MessageError("the counters are damaged (missing or invalid values)");
+  if (!counts_add_up(c)) throw MessageError("the counters are damaged (they do not add up)");
   return c;
 }
 
-json to_json(const WorkerReport& report) {
+std::string report_body(const WorkerReport& report) {
   json finds = json::array();
   for (const FoundQuadruplet& find : report.finds) finds.push_back(to_json(find));
-  return {{"from", report.from},
-          {"to", report.to},
-          {"finds", finds},
-          {"finished", to_json(report.finished)},
-          {"work", to_json(report.work)},
-          {"seconds", report.seconds},
-          {"done", report.done}};
+  return json{{"from", report.from},
+              {"to", report.to},
+              {"finds", finds},
+              {"finished", to_json(report.finished)},
+              {"work", to_json(report.work)},
+              {"seconds", report.seconds},
+              {"depth", report.depth},
+              {"done", report.done},
+              {"wants", report.wants}}
+      .dump();
 }
 
-WorkerReport report_from_json(const json& body) {
+WorkerReport read_report(const std::string& text) {
+  const json body = parse_body(text, "a report");
   WorkerReport report;
-  const bool shaped = body.is_object() && body.contains("from") && read_count(body["from"], report.from) &&
-                      body.contains("to") && read_count(body["to"], report.to) && report.from <= report.to &&
-                      body.contains("finds") && body["finds"].is_array() && body.contains("finished") &&
-                      body.contains("work") && body.contains("seconds") && body["seconds"].is_number() &&
-                      body.contains("done") && body["done"].is_boolean();
-  if (!shaped) throw ReportError("a worker's report is damaged (missing or invalid values)");
+  int64_t depth = 0;
+  const bool shaped = body.is_object() && read_count(body, "from", report.from) && read_count(body, "to", report.to) &&
+                      report.from <= report.to && report.to < WINDOW_LIMIT && body.contains("finds") &&
+                      body["finds"].is_array() && body.contains("finished") && body.contains("work") &&
+                      body.contains("seconds") && body["seconds"].is_number() && read_count(body, "depth", depth) &&
+                      body.contains("done") && body["done"].is_boolean() && read_count(body, "wants", report.wants) &&
+                      report.wants < WINDOW_LIMIT;
+  if (!shaped) damaged_report("missing or invalid values");
   report.seconds = body["seconds"].get<double>();
-  if (!std::isfinite(report.seconds) || report.seconds < 0)
-    throw ReportError("a worker's report is damaged (missing or invalid values)");
-  for (const json& find : body["finds"]) report.finds.push_back(quadruplet_from_json(find));
+  if (!std::isfinite(report.seconds) || report.seconds < 0) damaged_report("missing or invalid values");
+  report.depth = static_cast<uint64_t>(depth);
+  report.done = body["done"].get<bool>();
   report.finished = counts_from_json(body["finished"]);
   report.work = counts_from_json(body["work"]);
-  report.done = body["done"].get<bool>();
+  if (report.finished.hits > (report.to - report.from) * SCAN_STEPS)
+    damaged_report("more hits than its windows hold");
+  for (const json& find : body["finds"]) {
+    FoundQuadruplet quadruplet = quadruplet_from_json(find);
+    if (quadruplet.window < report.from || quadruplet.window > report.to)
+      damaged_report("a find in window " + std::to_string(quadruplet.window) + ", outside windows " +
+                     std::to_string(report.from) + " to " + std::to_string(report.to));
+    if (!report.finds.empty() &&
+        (quadruplet.window < report.finds.back().window ||
+         !decimal_below(report.finds.back().members[0].member, quadruplet.members[0].member)))
+      damaged_report("finds out of order");
+    report.finds.push_back(std::move(quadruplet));
+  }
   return report;
 }

@@ -1,6 +1,7 @@
 // norvane-mpi: the console search spread over MPI ranks. Rank 0 reads and checks
-// the arguments and writes everything norvane-cli writes; the other ranks search
-// the chunks of windows it hands out. With one rank, that rank searches alone.
+// the arguments and writes everything norvane-cli writes, with the cluster's
+// coordinator as the run's window executor; the other ranks are its workers. With
+// one rank, that rank searches alone.
 #include <mpi.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <thread>
 
 #include "cli/console.h"
-#include "mpi/cluster_coordinator.h"
-#include "mpi/cluster_worker.h"
+#include "cluster/cluster_coordinator.h"
+#include "cluster/cluster_worker.h"
+#include "mpi/mpi_transport.h"
+#include "mpi/setup_body.h"
 
 namespace {
 
@@ -32,11 +35,13 @@ int default_worker_threads(int rank) {
 
 int coordinate(int argc, char** argv, int ranks) {
   if (ranks == 1) return run_console_program(PROGRAM, argc, argv);
+  MpiTransport transport;
   std::optional<ClusterCoordinator> coordinator;
   const int status = run_console_program(PROGRAM, argc, argv, [&](int threads) -> WindowExecutor& {
-    return coordinator.emplace(ranks - 1, threads);
+    return coordinator.emplace(transport, ranks - 1,
+                               [threads](const RunRequest& request) { return setup_body(request, threads); });
   });
-  release_workers(ranks - 1);
+  release_workers(transport, ranks - 1);
   return status;
 }
 
@@ -57,7 +62,10 @@ int main(int argc, char** argv) {
     // mpirun passes Ctrl-C and SIGTERM to every rank: the coordinator alone acts
     // on them, and stops the workers with a message.
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
-    serve_coordinator(worker_threads);
+    MpiTransport transport;
+    serve_coordinator(transport, [worker_threads](const std::string& body) {
+      return read_setup_body(body, worker_threads);
+    });
   }
   MPI_Finalize();
   return status;
