@@ -24,7 +24,9 @@ Chunk ChunkScheduler::next_chunk(double now, int64_t wanted) {
     count = policy_.next_windows(now, 1);
   }
   count = std::min(count, left);
-  const Chunk chunk{next_chunk_, count, std::max(policy_.unit_seconds(now) / REPORTS_PER_CHUNK, MIN_REPORT_SECONDS)};
+  const double chunk_seconds = static_cast<double>(count) * policy_.seconds_per_window();
+  const Chunk chunk{next_chunk_, count,
+                    std::clamp(chunk_seconds / REPORTS_PER_CHUNK, MIN_REPORT_SECONDS, MAX_REPORT_SECONDS)};
   next_chunk_ += count;
   return chunk;
 }

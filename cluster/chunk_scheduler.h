@@ -26,8 +26,8 @@ class ChunkScheduler {
 
   // The next chunk for a worker that asks for `wanted` windows (0: no wish), `now`
   // seconds into the run; a count of 0 when the windows have run out. Chunks of the
-  // policy grow with the run, and so do the intervals of the worker's reports, so
-  // that a short run is shared out evenly and a long one sends few messages.
+  // policy grow with the run, so that a short run is shared out evenly and a long
+  // one sends few messages; the worker reports a few times a chunk (cluster_tuning.h).
   Chunk next_chunk(double now, int64_t wanted = 0);
 
   // A worker's report: windows from .. to - 1 of one of its chunks are finished

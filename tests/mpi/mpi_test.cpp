@@ -1,4 +1,4 @@
-// norvane-mpi under real mpirun: the same output as norvane-cli for every number
+// norvane-mpi under real mpirun: the same output as norvane-cli for a few numbers
 // of ranks, also with workers slowed down at random; bad input; a job killed as a
 // whole or stopped by SIGTERM and resumed with another number of ranks.
 #include <gtest/gtest.h>
@@ -33,25 +33,22 @@ Outcome run_mpi(int ranks, const std::vector<std::string>& args, const std::func
   return run_program(MPIRUN_PATH, mpirun_args(ranks, args, seamed), during, -1, environment, true);
 }
 
-// The cases of the thread engine's tests.
-const std::vector<std::vector<std::string>> CASES = {
-    {},                                                                                // the default search
-    {"--start", std::string(199, '1') + "0", "--count", "2", "--max-windows", "4"},  // 200 digits, limited
-    {"--start", "0999183000", "--count", "100", "--max-windows", "2"},                // a find on the border
-    {"--start", "1000000000", "--count", "3"},
-    {"--start", "1000000000", "--count", "100"},
-    {"--start", "0999000000"},  // the first find in the second window
-};
-
 }  // namespace
 
-TEST(Mpi, EveryNumberOfRanksGivesTheOutputOfNorvaneCli) {
-  for (const std::vector<std::string>& args : CASES) {
+// The table of cases runs in-process (tests/cluster); under mpirun, a few: the
+// default search, a find on a window's border at a window limit, and a hundred finds.
+TEST(Mpi, RanksGiveTheOutputOfNorvaneCli) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<int>>> cases = {
+      {{}, {1, 3}},
+      {{"--start", "0999183000", "--count", "100", "--max-windows", "2"}, {2}},
+      {{"--start", "1000000000", "--count", "100"}, {4}},
+  };
+  for (const auto& [args, rank_counts] : cases) {
     std::string name;
     for (const std::string& a : args) name += a.substr(0, 24) + " ";
     SCOPED_TRACE(name);
     const Outcome cli = run_cli(args);
-    for (int ranks : {1, 2, 3, 4}) {
+    for (int ranks : rank_counts) {
       SCOPED_TRACE(std::to_string(ranks) + " ranks");
       const Outcome mpi = run_mpi(ranks, joined(args, {"--threads", "1"}));
       EXPECT_EQ(without_time_line(mpi.out), without_time_line(cli.out));
