@@ -349,10 +349,10 @@ void day_sample(benchmark::State& st) {
     // The store and the batches of a run with this budget, as the engine's stage has them.
     const SieveDepth setting{SieveDepth::Mode::automatic, 0, BUDGET};
     DeepSieveStage stage(origin);
-    stage.configure(setting, DivisorRange{3, 10000}, THREADS);
+    const DeepSieveScope scope = stage.configure(setting, DivisorRange{3, 10000}, THREADS);
     const uint64_t limit = deep_sieve_limit(origin, 10000);
     const uint64_t stored = deep_store_depth(BUDGET - deep_sieve_bytes(0, THREADS), limit);
-    int64_t batch = stage.max_batch_windows();
+    int64_t batch = scope.max_windows;
     DepthPlan plan = plan_depth(figures, batch, limit, stored);
     const auto by_time = static_cast<int64_t>(DEEP_MAX_BATCH_SECONDS * THREADS / plan.window_seconds);
     if (by_time < batch) {

@@ -28,10 +28,10 @@ mpw_montgomery::method words_method(int32_t digits, int32_t n) {
 
 // 2^(m-1) mod m by the arithmetic `mont` of the odd modulus m of `bits` bits: the
 // exponent m - 1 differs from m only in bit 0, and its top bit is taken care of by
-// starting from the form of 2.
+// starting from the form of 2. *residue (unless null) := the result's low word.
 template <class Montgomery>
 mp_fermat_outcome exponentiate(Montgomery& mont, const mp_word* m, int64_t bits, int32_t per_poll,
-                               const mp_fermat_poll& poll) {
+                               const mp_fermat_poll& poll, uint64_t* residue) {
   mont.set_two();
   int32_t until_poll = per_poll;
   for (int64_t i = bits - 2; i >= 0; --i) {
@@ -42,7 +42,9 @@ mp_fermat_outcome exponentiate(Montgomery& mont, const mp_word* m, int64_t bits,
       if (i > 0 && poll && !poll()) return mp_fermat_outcome::stopped;
     }
   }
-  return mont.leaves_one() ? mp_fermat_outcome::passes : mp_fermat_outcome::fails;
+  mont.leave_form();
+  if (residue != nullptr) *residue = mont.low_word();
+  return mont.is_one() ? mp_fermat_outcome::passes : mp_fermat_outcome::fails;
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ int32_t mp_fermat_squarings_per_poll(int32_t digits) {
   return static_cast<int32_t>(std::max<int64_t>(1, MP_FERMAT_POLL_WORK / (n * n)));
 }
 
-mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll) {
+mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll, uint64_t* residue) {
   const int64_t bits = mp_bitsize(q);
   const auto n = static_cast<int32_t>((bits + WORD_BITS - 1) / WORD_BITS);
   const int32_t per_poll = mp_fermat_squarings_per_poll(q.used);
@@ -64,8 +66,8 @@ mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll)
   mp_word* const scratch = m + mpw_words_for_digits(q.used);
   if (vectors) {
     mpv_montgomery mont(m, n, scratch);
-    return exponentiate(mont, m, bits, per_poll, poll);
+    return exponentiate(mont, m, bits, per_poll, poll, residue);
   }
   mpw_montgomery mont(m, n, words_method(q.used, n), scratch);
-  return exponentiate(mont, m, bits, per_poll, poll);
+  return exponentiate(mont, m, bits, per_poll, poll, residue);
 }

@@ -24,9 +24,12 @@ constexpr int64_t MP_FERMAT_POLL_WORK = int64_t{1} << 20;
 
 // passes when 2^(q-1) = 1 (mod q), fails when not, for an odd q >= 3 (sign and
 // mp_error are the caller's to check); stopped when the hook answered false.
+// Unless `residue` is null, a test that runs to its end also stores the low 64
+// bits of 2^(q-1) mod q (the normal form, below q), the same for every method;
+// a stopped test leaves it alone.
 // Squares short moduli (below mp_fermat_fixed_cutoff digits) in straight-line code,
 // moduli from mp_fermat_vector_cutoff to mp_fermat_vector_limit digits in AVX2
 // vectors where the processor has them, the others with the word-level products of
 // mp_sqr, reduced word by word or, from mp_redc_mul_cutoff digits, by products. Its
 // one block of scratch raises MPXMemory "mp_init_prim: alloc" when it cannot be had.
-mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll);
+mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll, uint64_t* residue = nullptr);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "mp/mp_base.h"
-#include "numth/fermat_test.h"
+#include "numth/interruptible_fermat.h"
 
 namespace {
 

@@ -81,11 +81,11 @@ static_assert(CELLS <= CELL_MASK + 1);
 static_assert(LARGEST_TABLE_PRIME / 10 <= Q_MASK);
 
 // The rings reach the furthest slot a prime files itself under: four steps of the
-// largest prime it holds from the end of a slot.
-constexpr uint32_t NEAR_SLOTS = 32;
-constexpr uint32_t FAR_SLOTS = 128;
-static_assert((SEGMENT_STEPS + 4LL * (FAR_PRIME / 10 + 1)) / SEGMENT_STEPS < NEAR_SLOTS);
-static_assert((SCAN_STEPS + 4LL * (LARGEST_TABLE_PRIME / 10 + 1)) / SCAN_STEPS < FAR_SLOTS);
+// largest prime it holds from the end of a slot; a slot's index is a mask.
+static_assert((SEGMENT_STEPS + 4LL * (FAR_PRIME / 10 + 1)) / SEGMENT_STEPS < CLASS_SIEVE_NEAR_SLOTS);
+static_assert((SCAN_STEPS + 4LL * (LARGEST_TABLE_PRIME / 10 + 1)) / SCAN_STEPS < CLASS_SIEVE_FAR_SLOTS);
+static_assert((CLASS_SIEVE_NEAR_SLOTS & (CLASS_SIEVE_NEAR_SLOTS - 1)) == 0);
+static_assert((CLASS_SIEVE_FAR_SLOTS & (CLASS_SIEVE_FAR_SLOTS - 1)) == 0);
 
 // Windows up to this are placed by one remainder per prime, of window * 1,000,000
 // (below 2^63); windows beyond by the table's general rule.
@@ -181,8 +181,8 @@ void BucketSieve::place(size_t first, int64_t window) {
   const prime_table_entry* table = table_.entries();
   const size_t size = static_cast<size_t>(table_.size());
   far_begin_ = std::max(entries_up_to(table_, FAR_PRIME), first);
-  near_.reset(far_begin_ - first, NEAR_SLOTS, CLASS_SIEVE_NEAR_BLOCK);
-  far_.reset(size - far_begin_, FAR_SLOTS, CLASS_SIEVE_FAR_BLOCK);
+  near_.reset(far_begin_ - first, CLASS_SIEVE_NEAR_SLOTS, CLASS_SIEVE_NEAR_BLOCK);
+  far_.reset(size - far_begin_, CLASS_SIEVE_FAR_SLOTS, CLASS_SIEVE_FAR_BLOCK);
 
   // Each prime's offset in the window, then its first multiple the window reads,
   // filed under the segment or window that holds it.

@@ -63,20 +63,19 @@ double fermat_test_seconds(int32_t bits) {
 }
 
 DeepSieveFigures measure_deep_sieve_figures(const mp_int& origin, int32_t cofactor_bits) {
-  constexpr int64_t SHORT_BATCH = 20, LONG_BATCH = 1000;  // spans below and above the sample's primes
   DeepSieveFigures figures;
   figures.fermat_seconds = fermat_test_seconds(cofactor_bits);
   DeepSieveScratch scratch;  // as a thread's scratch in a run: grown by a first pass
   DeepBatchSieve plain(origin, DEEP_SIEVE_MAX_LIMIT);
   const uint64_t depth = LARGEST_TABLE_PRIME + 2 * plain.slice_width();
-  sieve_seconds(plain, 0, SHORT_BATCH, depth, scratch);
+  sieve_seconds(plain, 0, DEEP_TIMING_SHORT_BATCH, depth, scratch);
   figures.prime_seconds =
-      sieve_seconds(plain, 0, SHORT_BATCH, depth, scratch) / static_cast<double>(plain.primes_sieved());
+      sieve_seconds(plain, 0, DEEP_TIMING_SHORT_BATCH, depth, scratch) / static_cast<double>(plain.primes_sieved());
   DeepBatchSieve stored(origin, DEEP_SIEVE_MAX_LIMIT, depth);
-  sieve_seconds(stored, 0, SHORT_BATCH, depth, scratch);
+  sieve_seconds(stored, 0, DEEP_TIMING_SHORT_BATCH, depth, scratch);
   figures.stored_prime_seconds =
-      sieve_seconds(stored, SHORT_BATCH, SHORT_BATCH, depth, scratch) / static_cast<double>(stored.primes_sieved());
-  const double seconds = sieve_seconds(plain, 0, LONG_BATCH, depth, scratch);
+      sieve_seconds(stored, DEEP_TIMING_SHORT_BATCH, DEEP_TIMING_SHORT_BATCH, depth, scratch) / static_cast<double>(stored.primes_sieved());
+  const double seconds = sieve_seconds(plain, 0, DEEP_TIMING_LONG_BATCH, depth, scratch);
   figures.multiple_seconds = std::max(seconds - figures.prime_seconds * static_cast<double>(plain.primes_sieved()), 0.0) /
                              static_cast<double>(std::max<uint64_t>(plain.multiples_checked(), 1));
   return figures;

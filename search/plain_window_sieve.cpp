@@ -4,12 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr int32_t SIEVE_BLOCK = 32768;       // positions sieved together by the small primes
-constexpr int32_t LARGE_PRIME_CHUNK = 4096;  // entries of large primes carried together
-
-}  // namespace
+#include "search/search_tuning.h"
 
 PlainWindowSieve::PlainWindowSieve(const PrimeTable& table)
     : table_(table),
@@ -53,8 +48,8 @@ void PlainWindowSieve::sieben() {
   // Primes below 32768 mark most positions, and tag them too: block by block, so
   // that a block's counters and tags stay in cache for all of them. Meanwhile an
   // offset holds the position itself.
-  for (int32_t lo = 1; lo <= SIEVE_WINDOW_SIZE; lo += SIEVE_BLOCK) {
-    const int32_t hi = std::min(lo + SIEVE_BLOCK - 1, SIEVE_WINDOW_SIZE);
+  for (int32_t lo = 1; lo <= SIEVE_WINDOW_SIZE; lo += PLAIN_SIEVE_BLOCK) {
+    const int32_t hi = std::min(lo + PLAIN_SIEVE_BLOCK - 1, SIEVE_WINDOW_SIZE);
     for (int32_t i = 0; i < small_end; ++i) {
       const int32_t p = table[i].prime;
       const uint16_t tag = static_cast<uint16_t>(p);
@@ -78,9 +73,9 @@ void PlainWindowSieve::sieben() {
   // A prime above the window size marks at most one position, in few windows: a
   // chunk of entries is carried without branches, collecting the positions they
   // mark, and then those are counted.
-  int32_t marks[LARGE_PRIME_CHUNK];
-  for (int32_t first = medium_end; first < entries; first += LARGE_PRIME_CHUNK) {
-    const int32_t last = std::min(first + LARGE_PRIME_CHUNK, entries);
+  int32_t marks[PLAIN_SIEVE_LARGE_PRIME_CHUNK];
+  for (int32_t first = medium_end; first < entries; first += PLAIN_SIEVE_LARGE_PRIME_CHUNK) {
+    const int32_t last = std::min(first + PLAIN_SIEVE_LARGE_PRIME_CHUNK, entries);
     int32_t marked = 0;
     for (int32_t i = first; i < last; ++i) {
       const int32_t k = offsets[i];

@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "mp/mp_base.h"
+#include "search/calling_thread_executor.h"
 #include "search/prime_table.h"
 #include "search/run_origin.h"
 #include "search/window_engine.h"
-#include "search/window_worker.h"
 
 QuadrupletSearch::QuadrupletSearch() = default;
 QuadrupletSearch::~QuadrupletSearch() = default;
@@ -50,7 +50,8 @@ RunEnd QuadrupletSearch::search(const RunRequest& request, SearchEvents& events)
   } else if (prepare_table(origin, request, events)) {
     progress_.table_built = true;
     if (request.on_calling_thread) {
-      search_here(request, events);
+      CallingThreadExecutor here(*table_, table_origin_);
+      search_with(here, request, events);
     } else {
       if (!engine_ || engine_threads_ != request.threads) {
         engine_ = std::make_unique<WindowEngine>(*table_, table_origin_, request.threads);
@@ -97,64 +98,17 @@ void QuadrupletSearch::finish_window(const SearchCounts& work, SearchEvents& eve
   events.window_finished(progress_);
 }
 
-// The window's run: every window on this thread, its scan steps reported after each
-// hit's member test and at the window's end (the window refreshes and pumps its
-// events there), and progress between member tests.
-void QuadrupletSearch::search_here(const RunRequest& request, SearchEvents& events) {
-  WindowWorker worker(*table_, table_origin_, request.divisors);
-  WindowHits window;
-  FoundQuadruplet found;
-  SearchCounts counts;  // the work of the window being searched, so far
-  const std::function<bool()> keep_going = [&] {
-    progress_.all = windows_work_;
-    progress_.all += counts;
-    events.progress(progress_);
-    return !stopped_;
-  };
-  for (; windows_remain(request); events.progress(progress_)) {
-    worker.count_window(progress_.windows, window);
-    worker.start_window(window);
-    counts = {};
-    ScanSteps scan{window.window, 1, 0, 0};
-    auto pass_steps = [&](int32_t to_step) {
-      scan.to_step = to_step;
-      if (scan.from_step < to_step) events.scanned(scan);
-      scan.from_step = to_step;
-    };
-    bool left = false;  // the scan was left before the window's end
-    for (const Hit& hit : window.hits) {
-      pass_steps((hit.position - 1) / 10);
-      if (stopped_) {
-        left = true;
-        break;
-      }
-      ++scan.hit_counter;
-      const MemberTest::Outcome outcome = worker.test(hit, keep_going, found, counts);
-      progress_.all = windows_work_;
-      progress_.all += counts;
-      if (outcome == MemberTest::Outcome::passed) add_find(found, events);
-      pass_steps(scan.from_step + 1);  // the hit's own step
-      if (outcome == MemberTest::Outcome::stopped || progress_.found >= request.wanted || stopped_) {
-        left = outcome == MemberTest::Outcome::stopped || scan.from_step < SCAN_STEPS;
-        break;
-      }
-    }
-    if (left) break;
-    pass_steps(SCAN_STEPS);
-    if (stopped_) break;
-    finish_window(counts, events);
-  }
-}
-
-// The run on worker threads or other processes: the same windows, finds and lines
-// as the run on this thread, handed on in ascending order.
+// The windows of the run, searched by `executor`: every way gives the same finds
+// and lines, handed on in ascending order.
 void QuadrupletSearch::search_with(WindowExecutor& executor, const RunRequest& request, SearchEvents& events) {
+  if (!windows_remain(request)) return;
   auto take_counts = [&] {
     progress_.all = executor.counts();
     progress_.sieve_depth = executor.sieve_depth();
   };
   WindowHandlers handlers;
   handlers.find = [&](const FoundQuadruplet& quadruplet) {
+    take_counts();
     add_find(quadruplet, events);
     return progress_.found < request.wanted;
   };
@@ -167,6 +121,7 @@ void QuadrupletSearch::search_with(WindowExecutor& executor, const RunRequest& r
     take_counts();
     events.progress(progress_);
   };
+  handlers.scanned = [&](const ScanSteps& steps) { events.scanned(steps); };
   RunRequest windows = request;
   windows.first_window = progress_.windows;
   executor.search(windows, stopped_, handlers);

@@ -1,9 +1,10 @@
 // The run controller of the quadruplet search: the core's one interface to its
 // front ends. A front end hands it a run request and receives the run's typed
-// events (search_events.h). A run reads its start and searches window after window:
-// on the calling thread (the window's run) or on worker threads (WindowEngine), over
-// the shared prime table it builds, or on other processes (an executor of the
-// request's, which build their own). Every way gives the same finds in the same order.
+// events (search_events.h). A run reads its start and has its windows searched by a
+// window executor: on the calling thread (CallingThreadExecutor, the window's run)
+// or on worker threads (WindowEngine), over the shared prime table it builds, or on
+// other processes (an executor of the request's, which build their own). Every way
+// gives the same finds in the same order.
 #pragma once
 
 #include <atomic>
@@ -47,7 +48,6 @@ class QuadrupletSearch {
  private:
   RunEnd search(const RunRequest& request, SearchEvents& events);
   bool prepare_table(const mp_int& origin, const RunRequest& request, SearchEvents& events);
-  void search_here(const RunRequest& request, SearchEvents& events);
   void search_with(WindowExecutor& executor, const RunRequest& request, SearchEvents& events);
   bool windows_remain(const RunRequest& request) const;
   void add_find(const FoundQuadruplet& quadruplet, SearchEvents& events);

@@ -17,7 +17,13 @@ struct SieveDepth {
   Mode mode = Mode::table;
   uint64_t depth = 0;          // the largest prime sieved, for Mode::fixed
   uint64_t memory_bytes = 0;   // what the deep sieve may hold at most
+  bool operator==(const SieveDepth&) const = default;
 };
+
+// How the workers count their windows: with the class sieve (the default), or with
+// the plain pass over every position that the class sieve is checked against. Both
+// give the same counters, so the same run.
+enum class WindowSieveKind { class_sieve, plain };
 
 struct RunRequest {
   // The start number in decimal, as the library reads it; a front end's own rules
@@ -37,5 +43,6 @@ struct RunRequest {
   // building them again (a cluster worker's chunks are runs of their own).
   bool keep_tables = false;
   SieveDepth sieve;                     // the calling thread's run sieves with the table alone
+  WindowSieveKind window_sieve = WindowSieveKind::class_sieve;
   WindowExecutor* executor = nullptr;   // other processes search the windows (not owned)
 };

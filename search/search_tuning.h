@@ -35,6 +35,15 @@ constexpr int64_t FIRST_BATCH_WINDOWS = 2;  // per thread, until a window is tim
 constexpr int64_t MAX_BATCH_WINDOWS = 256;  // per thread
 constexpr int64_t BATCH_COUNT_RUNS_PER_THREAD = 2;
 
+// Plain counting pass (the class sieve's reference). The primes below 32,768 mark
+// most positions and tag them: they sieve SIEVE_BLOCK positions at a time, so that
+// the block's counters and tags (96 KB) stay in the level-2 cache for all of them.
+// Primes above the window mark at most one position each: their offsets are carried
+// LARGE_PRIME_CHUNK at a time without branches, the positions they mark collected
+// (16 KB on the stack) and counted after.
+constexpr int32_t PLAIN_SIEVE_BLOCK = 32768;
+constexpr int32_t PLAIN_SIEVE_LARGE_PRIME_CHUNK = 4096;
+
 // Class sieve. The four smallest table primes (3 * 7 * 11 * 13 = 3003 scan steps)
 // mark a window in a pattern that repeats, copied in at the cost of clearing it (a
 // second pattern of the next three primes, summed in, measured slower).
@@ -55,6 +64,12 @@ constexpr int32_t CLASS_SIEVE_SEGMENTS = 8;
 // for 0.6 MB); those by segment stay in cache.
 constexpr uint32_t CLASS_SIEVE_NEAR_BLOCK = 256;
 constexpr uint32_t CLASS_SIEVE_FAR_BLOCK = 1024;
+// The bucket rings: a slot per segment (near) or per window (far), as many as
+// reach the furthest slot a prime files itself under (four of its steps past the
+// end of a slot: 17 segments, 117 windows), rounded up to a power of two so that a
+// slot's index is a mask. bucket_sieve.cpp checks that they reach.
+constexpr uint32_t CLASS_SIEVE_NEAR_SLOTS = 32;
+constexpr uint32_t CLASS_SIEVE_FAR_SLOTS = 128;
 // Placing a sieve at most this many windows ahead carries its buckets through the
 // windows skipped instead of placing all 1.8 million primes afresh: a window
 // skipped costs about 0.6 ms, a placement afresh about 10 ms.
@@ -74,6 +89,14 @@ constexpr uint64_t DEEP_SLICE_MAX_WIDTH = uint64_t{1} << 25;
 // Deep sieve, "auto". The Fermat test is timed for this long (a few tests at 1000
 // digits, one at 2000), once per run.
 constexpr double FERMAT_TIMING_SECONDS = 0.05;
+// The deep sieve's costs are timed on the first two slices of deep primes (up to
+// about 10^8) over sampled hits: in a batch of DEEP_TIMING_SHORT_BATCH windows
+// (2 * 10^7 numbers, less than any deep prime, so no prime steps through it: the
+// time is the primes' own), and in one of DEEP_TIMING_LONG_BATCH windows (10^9
+// numbers, through which every one of them steps about ten times: the rest of its
+// time is the multiples').
+constexpr int64_t DEEP_TIMING_SHORT_BATCH = 20;
+constexpr int64_t DEEP_TIMING_LONG_BATCH = 1000;
 // The depth is chosen on a grid of this many depths per doubling (costs within 1 %
 // of the best), up to DEEP_PLAN_MAX_DEPTH (the vector residue kernel's moduli; far
 // beyond any depth that pays).

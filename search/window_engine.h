@@ -1,11 +1,8 @@
-// The thread engine of a run. Windows are searched in batches of consecutive
-// windows: the worker threads first count a batch's windows (in runs of consecutive
-// windows, so that each sieve carries on), then, when the run asks for it, sieve
-// the batch's hits deeper together (DeepSieveStage), then member-test its windows
-// in ascending order, a window at a time, while the calling thread hands the finds
-// and finished windows on strictly in ascending order, so that the output is the
-// single-threaded run's whatever the number of threads. Once every window of a
-// batch is being tested, the next batch is counted.
+// The thread engine of a run: worker threads take the tasks of the run's batches
+// (task_queue.h: counting, deep sieving, member tests; batch_planner.h sizes them)
+// while the calling thread hands the finds and finished windows on strictly in
+// ascending order, so that the output is the single-threaded run's whatever the
+// number of threads.
 #pragma once
 
 #include <atomic>
@@ -14,9 +11,10 @@
 #include <mutex>
 #include <vector>
 
-#include "search/chunk_policy.h"
+#include "search/batch_planner.h"
 #include "search/deep_sieve_stage.h"
 #include "search/prime_table.h"
+#include "search/task_queue.h"
 #include "search/window_executor.h"
 
 class WindowWorker;
@@ -34,26 +32,24 @@ class WindowEngine : public WindowExecutor {
  private:
   struct Run;
   void work(Run& run, WindowWorker& worker, DeepSieveScratch& scratch);
+  bool perform(Run& run, WindowWorker& worker, DeepSieveScratch& scratch, const Task& task, TaskResult& result);
   void coordinate(Run& run, const WindowHandlers& handlers);
   void add_counts(const SearchCounts& counts);
-  int64_t deep_batch_windows(double run_seconds, int64_t table_windows);
 
   const PrimeTable& table_;
   const mp_int& origin_;
   int threads_;
   // One worker per thread, kept from one search to the next (a cluster worker
   // searches chunk after chunk): its sieve then carries on or is placed, never
-  // built again. Made anew when the divisors change.
+  // built again. Made anew when the divisors or the kind of sieve change.
   std::vector<std::unique_ptr<WindowWorker>> workers_;
   DivisorRange divisors_;
-  // The batch sizes, from the time per window measured over every search so far: of
-  // batches at table depth, and of deep-sieved ones.
-  ChunkPolicy batches_;
-  ChunkPolicy deep_batches_;
+  WindowSieveKind window_sieve_ = WindowSieveKind::class_sieve;
+  // Kept over every search: what the planner measured, and the deep sieve's store.
+  BatchPlanner planner_;
   DeepSieveStage deep_;
   std::vector<DeepSieveScratch> scratch_;  // one per worker
   std::atomic<uint64_t> depth_{0};         // of the batch being tested
-  double batch_sieve_seconds_ = 0;         // the threads' time of the last batch's sieving
   mutable std::mutex counts_mutex_;
   SearchCounts counts_;  // of the current or last search
 };

@@ -1,7 +1,8 @@
-// How the windows of a run get searched apart from the calling thread: on worker
-// threads of this process (WindowEngine) or on other processes (the cluster
-// coordinator of norvane-mpi). Either way the finds come back strictly in ascending
-// order, so that the output is that of the run on one thread.
+// How the windows of a run get searched: on the calling thread, one window after
+// another (CallingThreadExecutor, the window's run), on worker threads of this
+// process (WindowEngine) or on other processes (the cluster coordinator of
+// norvane-mpi). Every way hands the finds back strictly in ascending order, so that
+// the output is that of the run on one thread.
 #pragma once
 
 #include <atomic>
@@ -20,8 +21,11 @@ struct WindowHandlers {
   // range finished as a whole is counted with its last window, the others with
   // none); answers whether the run goes on.
   std::function<bool(int64_t window, const SearchCounts& counts)> window_finished;
-  // Called about every PUMP_INTERVAL_SECONDS while the run waits.
+  // Called about every PUMP_INTERVAL_SECONDS while the run waits, and between the
+  // member tests of the run on the calling thread.
   std::function<void()> pump;
+  // Scan steps passed by the run on the calling thread (the others pass none).
+  std::function<void(const ScanSteps& steps)> scanned;
 };
 
 class WindowExecutor {

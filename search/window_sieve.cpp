@@ -4,9 +4,7 @@
 #include "search/class_window_sieve.h"
 #include "search/plain_window_sieve.h"
 
-bool search_class_sieve = true;
-
-std::unique_ptr<WindowSieve> make_window_sieve(const PrimeTable& table) {
-  if (search_class_sieve) return std::make_unique<ClassWindowSieve>(table);
+std::unique_ptr<WindowSieve> make_window_sieve(const PrimeTable& table, WindowSieveKind kind) {
+  if (kind == WindowSieveKind::class_sieve) return std::make_unique<ClassWindowSieve>(table);
   return std::make_unique<PlainWindowSieve>(table);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/prime_table.h"
+#include "search/run_request.h"
 
 class WindowSieve {
  public:
@@ -34,10 +35,7 @@ class WindowSieve {
   virtual uint32_t small_prime(int32_t position) const = 0;
 };
 
-// Whether runs count their windows with the class sieve (four residue classes
-// modulo 10, large primes in buckets; the default) or with the plain pass over every
-// position. Both give the same counters; set before a run starts.
-extern bool search_class_sieve;
-
-// The sieve a worker of a run uses, for a built table.
-std::unique_ptr<WindowSieve> make_window_sieve(const PrimeTable& table);
+// The sieve a worker of a run uses, for a built table: the class sieve (four
+// residue classes modulo 10, large primes in buckets; the default), or the plain
+// pass over every position. Both give the same counters.
+std::unique_ptr<WindowSieve> make_window_sieve(const PrimeTable& table, WindowSieveKind kind);

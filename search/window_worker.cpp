@@ -1,4 +1,4 @@
-// A worker's counting pass and member test.
+// A worker's counting pass and the member tests of a window's hits.
 #include "search/window_worker.h"
 
 #include <algorithm>
@@ -7,8 +7,9 @@
 #include "search/run_origin.h"
 #include "search/window_seam.h"
 
-WindowWorker::WindowWorker(const PrimeTable& table, const mp_int& origin, DivisorRange divisors)
-    : table_(table), sieve_(make_window_sieve(table)), member_test_(divisors) {
+WindowWorker::WindowWorker(const PrimeTable& table, const mp_int& origin, DivisorRange divisors,
+                           WindowSieveKind sieve)
+    : table_(table), sieve_(make_window_sieve(table, sieve)), member_check_(divisors) {
   mp_copy(origin, origin_);
   positions_.reserve(1024);
 }
@@ -31,4 +32,15 @@ void WindowWorker::count_window(int64_t window, WindowHits& out) {
     for (size_t m = 0; m < 4; ++m)
       hit.small_primes[m] = out.counts_exact ? static_cast<uint16_t>(sieve_->small_prime(hit.position + MEMBER_STEPS[m])) : 0;
   }
+}
+
+bool WindowWorker::test_window(const WindowHits& window, const std::function<bool()>& keep_going,
+                               SearchCounts& counts, const HitHandlers& handlers) {
+  member_check_.set_window(origin_, window);
+  for (const Hit& hit : window.hits) {
+    if (!handlers.before(hit)) return false;
+    const MemberCheck::Outcome outcome = member_check_.check(hit, keep_going, found_, counts);
+    if (!handlers.after(hit, outcome, found_, counts) || outcome == MemberCheck::Outcome::stopped) return false;
+  }
+  return true;
 }

@@ -228,7 +228,18 @@ void mpv_montgomery::square() {
   std::swap(x2_, y2_);
 }
 
-bool mpv_montgomery::leaves_one() {
+void mpv_montgomery::leave_form() {
+  // The columns give x / R at most m, and equal to m only for a multiple of m,
+  // which no power of 2 is modulo an odd m > 1.
   montgomery_columns<false>(y_, y2_, q_, x_, x2_, m_, d_, w_, k0_);
-  return y_[0] == 1 && mpw_normalized(y_ + 1, d_ - 1) == 0;
+  std::swap(x_, y_);
+  std::swap(x2_, y2_);
+}
+
+bool mpv_montgomery::is_one() const { return x_[0] == 1 && mpw_normalized(x_ + 1, d_ - 1) == 0; }
+
+mp_word mpv_montgomery::low_word() const {
+  mp_word low = 0;
+  for (int32_t i = 0; i * w_ < WORD_BITS; ++i) low |= x_[i] << (i * w_);
+  return low;
 }

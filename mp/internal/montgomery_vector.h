@@ -28,8 +28,11 @@ class mpv_montgomery {
   void twice();
   // x := x^2 / R (x below 4m; afterwards below 2m).
   void square();
-  // Whether x / R mod m is 1; x is destroyed.
-  bool leaves_one();
+  // x := x / R mod m, below m: the normal form, which is_one and low_word read.
+  void leave_form();
+  // Whether x is 1; its lowest 64 bits.
+  bool is_one() const;
+  mp_word low_word() const;
 
  private:
   const mp_word* mw_;  // the modulus in words

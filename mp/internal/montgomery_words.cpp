@@ -36,12 +36,13 @@ void mpw_montgomery::square() {
   reduce();
 }
 
-bool mpw_montgomery::leaves_one() {
+void mpw_montgomery::leave_form() {
   mpw_copy(t_, x_, n_);
   mpw_zero(t_ + n_, n_);
   reduce();
-  return x_[0] == 1 && mpw_normalized(x_ + 1, n_ - 1) == 0;
 }
+
+bool mpw_montgomery::is_one() const { return x_[0] == 1 && mpw_normalized(x_ + 1, n_ - 1) == 0; }
 
 // x := t / R mod m for t = t_[0 .. 2n) below m R; t_ is destroyed.
 void mpw_montgomery::reduce() {

@@ -30,8 +30,11 @@ class mpw_montgomery {
   void twice();
   // x := x^2 / R mod m.
   void square();
-  // Whether x / R mod m is 1; x is destroyed.
-  bool leaves_one();
+  // x := x / R mod m, below m: the normal form, which is_one and low_word read.
+  void leave_form();
+  // Whether x is 1; its lowest 64 bits.
+  bool is_one() const;
+  mp_word low_word() const { return x_[0]; }
 
  private:
   void reduce();

@@ -1,4 +1,5 @@
-// The Fermat test against GMP's modular power at every bit length of a range, with
+// The Fermat test and its residue against GMP's modular power at every bit length
+// of a range, with
 // each way of squaring: straight-line squares of short moduli, AVX2 vectors on short
 // digits, the rows on words with reduction word by word or by products, and the
 // squaring methods beneath (school-book pieces, Karatsuba, Toom-3 from a few words
@@ -12,19 +13,26 @@
 #include <vector>
 
 #include "mp/internal/words.h"
+#include "numth/interruptible_fermat.h"
 #include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
+// mp_is_psp2's answer (through the test it runs) and the low 64 bits of
+// 2^(q-1) mod q are GMP's.
 ::testing::AssertionResult agrees_with_gmp(mpz_srcptr q) {
   mp_number n;
   from_mpz(q, n);
-  const bool ours = mp_is_psp2(n);
+  uint64_t residue = 0x5eed;
+  const bool ours = mp_fermat_test(n, {}, &residue) == mp_fermat_outcome::passes;
   if (!same_value(n, q)) return ::testing::AssertionFailure() << "input changed";
-  if (ours == gmp_is_psp2(q)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << mpz_text(q) << ": " << ours;
+  if (ours != gmp_is_psp2(q)) return ::testing::AssertionFailure() << mpz_text(q) << ": " << ours;
+  if (residue != gmp_fermat_residue(q))
+    return ::testing::AssertionFailure() << mpz_text(q) << ": residue " << residue << ", GMP's "
+                                         << gmp_fermat_residue(q);
+  return ::testing::AssertionSuccess();
 }
 
 // The cutoff settings the tests run under.
@@ -171,12 +179,10 @@ TEST(Psp2Methods, VectorDigitSizesAtTheirLargestModuli) {
   Mpz q;
   for (unsigned long p : {3347ul, 3359ul, 13597ul, 13613ul}) {
     mersenne(q, p);
-    mp_number n;
-    from_mpz(q, n);
-    EXPECT_TRUE(mp_is_psp2(n)) << "2^" << p << " - 1";
+    EXPECT_TRUE(gmp_is_psp2(q));
+    EXPECT_TRUE(agrees_with_gmp(q)) << "2^" << p << " - 1";
     mpz_add_ui(q, q, 2);
-    from_mpz(q, n);
-    EXPECT_FALSE(mp_is_psp2(n)) << "2^" << p << " + 1";
+    EXPECT_TRUE(agrees_with_gmp(q)) << "2^" << p << " + 1";
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "numth/fermat_test.h"
+#include "numth/interruptible_fermat.h"
 #include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
 #include "tests/support/test_data.h"

@@ -7,6 +7,7 @@
 #include "mp/mp_number.h"
 #include "search/prime_table.h"
 #include "search/run_origin.h"
+#include "search/member_check.h"
 #include "search/window_worker.h"
 
 namespace {
@@ -16,7 +17,8 @@ TEST(MemberScreen, EveryOrderGivesTheSameOutcomes) {
   read_run_origin("1000000000", origin);
   PrimeTable table;
   ASSERT_TRUE(table.build_prime_table(origin));
-  WindowWorker worker(table, origin, DivisorRange{3, 10000});
+  WindowWorker worker(table, origin, DivisorRange{3, 10000}, WindowSieveKind::class_sieve);
+  MemberCheck check(DivisorRange{3, 10000});
 
   SearchCounts by_member, screened;
   int passed = 0;
@@ -26,20 +28,20 @@ TEST(MemberScreen, EveryOrderGivesTheSameOutcomes) {
     ASSERT_TRUE(counted.counts_exact);
     ASSERT_FALSE(counted.hits.empty());
     for (const Hit& hit : counted.hits) {
-      MemberTest::Outcome outcomes[3];
+      MemberCheck::Outcome outcomes[3];
       FoundQuadruplet found[3];
       SearchCounts counts[3];
       for (int order = 0; order < 3; ++order) {
         WindowHits window = counted;
         window.counts_exact = order == 0;
         window.screen_first = order == 2;
-        worker.start_window(window);
-        outcomes[order] = worker.test(hit, [] { return true; }, found[order], counts[order]);
+        check.set_window(origin, window);
+        outcomes[order] = check.check(hit, [] { return true; }, found[order], counts[order]);
       }
       SCOPED_TRACE("window " + std::to_string(w) + ", position " + std::to_string(hit.position));
       EXPECT_EQ(outcomes[1], outcomes[0]);
       EXPECT_EQ(outcomes[2], outcomes[0]);
-      if (outcomes[0] == MemberTest::Outcome::passed) {
+      if (outcomes[0] == MemberCheck::Outcome::passed) {
         ++passed;
         for (int order = 1; order < 3; ++order) {
           for (size_t m = 0; m < 4; ++m) {

@@ -230,10 +230,8 @@ TEST(ClassWindowSieve, UnbuiltTableCountsNothing) {
   EXPECT_TRUE(hits.empty());
 }
 
-TEST(ClassWindowSieve, IsTheRunsSieveUnlessSwitchedOff) {
+TEST(ClassWindowSieve, IsTheRunsSieveUnlessTheRequestAsksForThePlainPass) {
   PrimeTable table;
-  EXPECT_NE(dynamic_cast<ClassWindowSieve*>(make_window_sieve(table).get()), nullptr);
-  search_class_sieve = false;
-  EXPECT_NE(dynamic_cast<PlainWindowSieve*>(make_window_sieve(table).get()), nullptr);
-  search_class_sieve = true;
+  EXPECT_NE(dynamic_cast<ClassWindowSieve*>(make_window_sieve(table, RunRequest{}.window_sieve).get()), nullptr);
+  EXPECT_NE(dynamic_cast<PlainWindowSieve*>(make_window_sieve(table, WindowSieveKind::plain).get()), nullptr);
 }

@@ -38,6 +38,18 @@ bool gmp_is_psp2(mpz_srcptr n) {
   return mpz_cmp_ui(r.v, 1) == 0;
 }
 
+uint64_t gmp_fermat_residue(mpz_srcptr n) {
+  if (mpz_cmp_ui(n, 3) < 0 || mpz_even_p(n)) return 0;
+  Mpz e, two, r;
+  mpz_sub_ui(e.v, n, 1);
+  mpz_set_ui(two, 2);
+  mpz_powm(r, two, e, n);
+  mpz_fdiv_r_2exp(r, r, 64);
+  uint64_t low = 0;
+  mpz_export(&low, nullptr, -1, sizeof low, 0, 0, r.v);
+  return low;
+}
+
 void next_chernick_carmichael(mpz_ptr k, mpz_ptr n) {
   Mpz a, b, c;
   for (;;) {

@@ -7,6 +7,7 @@
 #include <gmp.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "mp/mp_base.h"
@@ -38,6 +39,8 @@ std::string mpz_text(mpz_srcptr z, int radix = 10);
 
 // The base-2 Fermat test computed by GMP: 2^(n-1) mod n == 1 for an odd n >= 3.
 bool gmp_is_psp2(mpz_srcptr n);
+// The low 64 bits of 2^(n-1) mod n computed by GMP for an odd n >= 3; 0 for the others.
+uint64_t gmp_fermat_residue(mpz_srcptr n);
 
 // n := the Carmichael number (6k+1)(12k+1)(18k+1) of the least k above the given
 // one whose three factors are prime (so a base-2 pseudoprime); k is left there, so

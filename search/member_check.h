@@ -1,4 +1,4 @@
-// The member test of one worker: whether the four members n, n+2, n+6, n+8 of a
+// The member test of one worker (MemberCheck): whether the four members n, n+2, n+6, n+8 of a
 // hit each have a small prime f in the run's divisor range, a cofactor q = member / f
 // free of primes from f to 512, and a q that passes the base-2 Fermat test; and the
 // members that pass, as they are written.
@@ -13,21 +13,21 @@
 #include "search/search_counts.h"
 #include "search/window_hits.h"
 
-class MemberTest {
+class MemberCheck {
  public:
   enum class Outcome { failed, passed, stopped };
 
-  explicit MemberTest(DivisorRange divisors) : divisors_(divisors) {}
+  explicit MemberCheck(DivisorRange divisors) : divisors_(divisors) {}
 
   // The window whose hits follow (origin: the run's first origin).
   void set_window(const mp_int& origin, const WindowHits& window);
 
   // Tests the hit n = window origin + hit.position. keep_going is asked before each
   // member and during a long Fermat test (about every millisecond of its work); when
-  // it answers false the test ends with `stopped`. Adds
-  // the hit and its tests to `counts` (the work of the window so far). On `passed`,
-  // found holds the four members, its window and that work.
-  Outcome test(const Hit& hit, const std::function<bool()>& keep_going, FoundQuadruplet& found,
+  // it answers false the test ends with `stopped`. Adds the hit and its tests to
+  // `counts` (the work of the window so far). On `passed`, found holds the four
+  // members, its window and that work.
+  Outcome check(const Hit& hit, const std::function<bool()>& keep_going, FoundQuadruplet& found,
                SearchCounts& counts);
 
  private:

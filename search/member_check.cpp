@@ -1,12 +1,12 @@
 // The member test of a hit: small divisor, cofactor, trial division to 512, Fermat test.
-#include "search/member_test.h"
+#include "search/member_check.h"
 
 #include "mp/mp_base.h"
-#include "numth/fermat_test.h"
+#include "numth/interruptible_fermat.h"
 #include "numth/mp_numth.h"
 #include "search/run_origin.h"
 
-void MemberTest::set_window(const mp_int& origin, const WindowHits& window) {
+void MemberCheck::set_window(const mp_int& origin, const WindowHits& window) {
   window_origin(origin, window.window, origin_);
   window_ = window.window;
   counts_exact_ = window.counts_exact;
@@ -14,7 +14,7 @@ void MemberTest::set_window(const mp_int& origin, const WindowHits& window) {
 }
 
 // member_ = member i of the hit, cofactor_ = member_ / f.
-void MemberTest::divide_member(const Hit& hit, int i, uint32_t f) {
+void MemberCheck::divide_member(const Hit& hit, int i, uint32_t f) {
   mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
   mp_set_int(divisor_, static_cast<int32_t>(f));
   mp_div(member_, divisor_, cofactor_);
@@ -23,7 +23,7 @@ void MemberTest::divide_member(const Hit& hit, int i, uint32_t f) {
 // Where the counts are not exact: f = the member's least prime factor in the
 // divisor range, then divide_member; false when it has none, or when a cofactor
 // of an f up to COFACTOR_CHECK_LIMIT has a prime from f to that limit.
-bool MemberTest::split_member(const Hit& hit, int i, uint32_t& f) {
+bool MemberCheck::split_member(const Hit& hit, int i, uint32_t& f) {
   mp_add_d(origin_, static_cast<mp_digit>(hit.position + MEMBER_STEPS[i]), member_);
   mp_small_factor(member_, static_cast<uint32_t>(divisors_.min_divisor), static_cast<uint32_t>(divisors_.max_divisor), f);
   if (f <= 1) return false;
@@ -34,14 +34,14 @@ bool MemberTest::split_member(const Hit& hit, int i, uint32_t& f) {
   return g == 0;
 }
 
-uint32_t MemberTest::table_factor_in_range(uint32_t small_prime) const {
+uint32_t MemberCheck::table_factor_in_range(uint32_t small_prime) const {
   const uint32_t lo = static_cast<uint32_t>(divisors_.lowest());
   const uint32_t hi = static_cast<uint32_t>(divisors_.highest());
   return small_prime >= lo && small_prime <= hi ? small_prime : 0;
 }
 
-MemberTest::Outcome MemberTest::test(const Hit& hit, const std::function<bool()>& keep_going,
-                                     FoundQuadruplet& found, SearchCounts& counts) {
+MemberCheck::Outcome MemberCheck::check(const Hit& hit, const std::function<bool()>& keep_going,
+                                         FoundQuadruplet& found, SearchCounts& counts) {
   ++counts.hits;
   if (hit.dropped) return Outcome::failed;
   ++counts.hits_left;
@@ -90,7 +90,7 @@ MemberTest::Outcome MemberTest::test(const Hit& hit, const std::function<bool()>
   return Outcome::passed;
 }
 
-void MemberTest::record_member(uint32_t f, FoundMember& member) {
+void MemberCheck::record_member(uint32_t f, FoundMember& member) {
   mp_decimal(member_, member.member);
   member.f = f;
   mp_decimal(cofactor_, member.cofactor);
