@@ -49,8 +49,9 @@ class Inbox {
 
 // The events of the search core as a worker reports them: each find at once (the
 // run may be waiting for it alone), the windows finished in order every
-// `report_seconds` and at the chunk's end, with their work; a stop from the
-// coordinator stops the search.
+// `report_seconds` and at the chunk's end, with their work, and there the windows
+// its next deep batch would hold, which it asks for as its next chunk; a stop from
+// the coordinator stops the search.
 class ChunkReporter : public SearchEvents {
  public:
   ChunkReporter(QuadrupletSearch& search, Transport& transport, Inbox& inbox, const Chunk& chunk)
@@ -71,14 +72,14 @@ class ChunkReporter : public SearchEvents {
     if (how == RunEnd::error) {
       transport_.send(0, MessageKind::error, error_body(error_));
     } else if (how != RunEnd::stopped) {
-      report(progress, true);
+      report(progress, true, search_.next_deep_batch_windows());
     }
   }
 
  private:
   // Reports the windows finished in order since the last report (as of the last
   // window_finished), the finds since then and the work done since then.
-  void report(const SearchProgress& now, bool done) {
+  void report(const SearchProgress& now, bool done, int64_t wants = 0) {
     const Clock::time_point time = Clock::now();
     WorkerReport report;
     report.from = reported_to_;
@@ -89,6 +90,7 @@ class ChunkReporter : public SearchEvents {
     report.seconds = std::chrono::duration<double>(time - windows_since_).count();
     report.depth = now.sieve_depth;
     report.done = done;
+    report.wants = wants;
     transport_.send(0, MessageKind::report, report_body(report));
     if (report.to > report.from) windows_since_ = time;
     finds_.clear();

@@ -35,7 +35,7 @@ struct WindowEngine::Run {
   bool going() const { return !halt.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed); }
 
   const std::atomic<bool>& stop;
-  const Clock::time_point started = Clock::now();
+  Clock::time_point started;  // the run's: the engine's first search
   std::mutex mutex;
   std::condition_variable changed;
   TaskQueue tasks;
@@ -78,7 +78,9 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
     counts_ = {};
   }
   planner_.configure(deep_.configure(request.sieve, request.divisors, threads_), request.divisors);
+  if (first_search_ == Clock::time_point{}) first_search_ = Clock::now();
   Run run(request, stop, planner_, threads_);
+  run.started = first_search_;
 
   auto abandon = [&] {
     run.halt = true;
@@ -113,6 +115,13 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
     --run.workers_left;
     run.changed.notify_all();
   }, abandon);
+}
+
+int64_t WindowEngine::next_deep_batch_windows() const {
+  if (first_search_ == Clock::time_point{}) return 0;
+  BatchPlanner planner = planner_;  // planning counts a batch as handed out: a copy plans it
+  const BatchPlan plan = planner.next_batch(seconds_since(first_search_), INT64_MAX);
+  return plan.depth > 0 ? plan.windows : 0;
 }
 
 // A worker: takes a task under the run's lock, does it without the lock, and hands
