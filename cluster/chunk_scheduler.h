@@ -21,8 +21,9 @@
 class ChunkScheduler {
  public:
   // Windows first_window, first_window + 1, .. (below end_window when it is above
-  // 0), for `workers` workers.
-  ChunkScheduler(int64_t first_window, int64_t end_window, int workers);
+  // 0), for `workers` workers; the finished ranges are handed on in order, never
+  // handed out (a chunk ends where one begins).
+  ChunkScheduler(int64_t first_window, int64_t end_window, int workers, const FinishedRanges& finished = {});
 
   // The next chunk for a worker that asks for `wanted` windows (0: no wish), `now`
   // seconds into the run; a count of 0 when the windows have run out. Chunks of the
@@ -42,10 +43,13 @@ class ChunkScheduler {
   bool next(OrderedFinds::Event& event) { return order_.next(event); }
   // The lowest window not yet finished in order.
   int64_t next_window() const { return order_.next_window(); }
+  // The windows finished from the lowest one not yet handed on (OrderedFinds).
+  FinishedRanges finished_ahead() const { return order_.finished_ahead(); }
 
  private:
   OrderedFinds order_;
   ChunkPolicy policy_;
+  FinishedRanges finished_;
   int64_t next_chunk_;
   int64_t end_window_;
   int workers_;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "cluster/transport.h"
@@ -24,14 +25,17 @@ class ClusterCoordinator : public WindowExecutor {
 
   // transport: rank 0's end; the workers are ranks 1 .. workers.
   ClusterCoordinator(Transport& transport, int workers, SetupWriter setup, Clock clock = {});
+  ~ClusterCoordinator() override;
 
   void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
   SearchCounts counts() const override { return counts_; }
   uint64_t sieve_depth() const override { return depth_; }
+  // What the workers reported finished beyond the windows handed on; after a stop,
+  // their last reports included.
+  FinishedRanges finished_ahead() const override;
 
  private:
   class Search;
-  void stop_workers(std::string& error);
 
   Transport& transport_;
   int workers_;
@@ -39,6 +43,7 @@ class ClusterCoordinator : public WindowExecutor {
   Clock clock_;
   SearchCounts counts_;  // all the work the workers have reported in this search
   uint64_t depth_ = 0;   // the depth the last report gave
+  std::unique_ptr<Search> search_;  // the current or last search
 };
 
 // Tells the workers 1 .. workers to leave: the last message they get.

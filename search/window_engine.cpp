@@ -27,7 +27,7 @@ double seconds_since(Clock::time_point start) {
 struct WindowEngine::Run {
   Run(const RunRequest& request, const std::atomic<bool>& stop, BatchPlanner& planner, int workers)
       : stop(stop),
-        tasks(planner, request.first_window, request.end_window, workers),
+        tasks(planner, request.first_window, request.end_window, workers, request.finished_ahead),
         order(request.first_window),
         end_window(request.end_window),
         workers_left(workers) {}
@@ -81,6 +81,7 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
   if (first_search_ == Clock::time_point{}) first_search_ = Clock::now();
   Run run(request, stop, planner_, threads_);
   run.started = first_search_;
+  run.order.restore(request.finished_ahead);
 
   auto abandon = [&] {
     run.halt = true;

@@ -39,3 +39,23 @@ TEST(ChunkScheduler, ChunksAreAskedForAndTheLastWindowsSharedOut) {
     EXPECT_EQ(counts, c.expected);
   }
 }
+
+// A continued run's windows finished ahead are handed on in order and never handed
+// out: a chunk ends where such a range begins.
+TEST(ChunkScheduler, WindowsFinishedAheadAreSkippedAndHandedOn) {
+  FoundQuadruplet find;
+  find.window = 13;
+  const FinishedRanges finished = {{12, 14, {2, 2, 1, 4, 4}, {find}}, {15, 20, {5, 5, 0, 0, 0}, {}}};
+  ChunkScheduler scheduler(10, 22, 1, finished);
+  std::vector<std::pair<int64_t, int64_t>> chunks;
+  for (Chunk chunk; (chunk = scheduler.next_chunk(0, 100)).count > 0;) {
+    chunks.emplace_back(chunk.first, chunk.count);
+    scheduler.report(chunk.first, chunk.first + chunk.count, {}, {}, 1);
+  }
+  EXPECT_EQ(chunks, (std::vector<std::pair<int64_t, int64_t>>{{10, 2}, {14, 1}, {20, 2}}));
+  std::vector<int64_t> finds, ends;
+  OrderedFinds::Event event;
+  while (scheduler.next(event)) (event.kind == OrderedFinds::Event::Kind::find ? finds : ends).push_back(event.window);
+  EXPECT_EQ(finds, std::vector<int64_t>{13});
+  EXPECT_EQ(ends.size(), 12u);
+}

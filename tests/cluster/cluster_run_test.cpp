@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <mutex>
@@ -275,5 +276,72 @@ TEST(Cluster, EveryEndOfTheRunStopsEveryWorker) {
     run.run(request);
     EXPECT_EQ(run.how, RunEnd::stopped);
     EXPECT_TRUE(cluster.every_worker_stopped());
+  }
+}
+
+// A cluster run stopped while one worker lags behind the others, continued as a
+// console run continues its checkpoint (from the end of the last window handed on,
+// with the windows kept finished ahead) by another cluster, or by the thread engine
+// of norvane-cli: the finds and the work of the uninterrupted run, each once.
+TEST(Cluster, AStoppedRunContinuesFromItsWindowsFinishedAhead) {
+  // A run's state at the end of each window handed on: what a checkpoint keeps.
+  struct Boundary : RecordedRun {
+    size_t lines_then = 0;
+    SearchProgress then;
+    void window_finished(const SearchProgress& progress) override {
+      RecordedRun::window_finished(progress);
+      lines_then = lines.size();
+      then = progress;
+    }
+  };
+  TestSetup setup;
+  RunRequest request;
+  request.start = "1000000000";
+  request.wanted = 40;
+  RecordedRun whole;
+  whole.run(request);
+  ASSERT_EQ(whole.how, RunEnd::found);
+
+  for (int continued_by : {0, 2}) {  // the thread engine, then two workers
+    SCOPED_TRACE(continued_by == 0 ? "continued by the thread engine" : "continued by two workers");
+    Boundary stopped;
+    FinishedRanges kept;
+    {
+      WatchedCluster cluster(setup);
+      // Worker 1 reports late: the others finish chunks above its own.
+      cluster.end(1).damage = [](MessageKind kind, std::string&) {
+        if (kind == MessageKind::report) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      };
+      stopped.on_progress = [&](const SearchProgress& progress) {
+        if (progress.found >= 10) stopped.search.stop();
+      };
+      RunRequest first = request;
+      first.executor = &cluster.coordinator();
+      stopped.run(first);
+      kept = cluster.coordinator().finished_ahead();
+    }
+    ASSERT_EQ(stopped.how, RunEnd::stopped);
+    EXPECT_FALSE(kept.empty());
+
+    RunRequest rest = request;
+    rest.first_window = stopped.then.windows;
+    rest.found_before = stopped.then.found;
+    rest.finished_ahead = kept;
+    RecordedRun continued;
+    if (continued_by == 0) {
+      continued.run(rest);
+    } else {
+      InProcessCluster cluster(continued_by, setup.writer(), setup.reader());
+      rest.executor = &cluster.coordinator();
+      continued.run(rest);
+    }
+    std::vector<std::string> lines(stopped.lines.begin(), stopped.lines.begin() + stopped.lines_then);
+    lines.insert(lines.end(), continued.lines.begin(), continued.lines.end());
+    EXPECT_EQ(lines, whole.lines);
+    EXPECT_EQ(continued.how, RunEnd::found);
+    EXPECT_EQ(continued.last.windows, whole.last.windows);
+    SearchCounts work = stopped.then.finished;
+    work += continued.last.finished;
+    EXPECT_EQ(work, whole.last.finished);
   }
 }
