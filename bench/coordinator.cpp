@@ -22,10 +22,11 @@
 // Counters: busy (share of the run the coordinator spent on messages), delay_mean_s
 // and delay_max_s (from the report of a window finished, or of a find, to its
 // handing on in order), lost_share and lost_s (the work that a job killed at a
-// random moment loses, with checkpoints every CHECKPOINT_SECONDS of the finished
-// windows handed on in order: as a share of the work done, and in seconds of each
-// worker), workers_kept_busy (the workers over the busy share: how many such workers
-// one coordinator could serve).
+// random moment loses, with checkpoints every CHECKPOINT_SECONDS of the windows
+// handed on in order and those finished ahead of them: as a share of the work done,
+// and in seconds of each worker), lost_in_order_share (the same were the checkpoint
+// to keep the windows in order alone), workers_kept_busy (the workers over the busy
+// share: how many such workers one coordinator could serve).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -288,7 +289,7 @@ class SimulatedCluster : public Transport {
 void BM_coordinator(benchmark::State& state, const WorkerModel& model) {
   const int workers = static_cast<int>(state.range(0));
   const double run_seconds = static_cast<double>(state.range(1)) * 60;
-  double busy = 0, delay_sum = 0, delay_max = 0, lost = 0, lost_share = 0;
+  double busy = 0, delay_sum = 0, delay_max = 0, lost = 0, lost_share = 0, lost_in_order_share = 0;
   int64_t delays = 0;
   for (auto _ : state) {
     SimulatedCluster cluster(model, workers);
@@ -296,7 +297,8 @@ void BM_coordinator(benchmark::State& state, const WorkerModel& model) {
                                    [&] { return cluster.now(); });
     std::mt19937_64 random(7);
     const double kill_at = std::uniform_real_distribution<double>(run_seconds / 4, run_seconds)(random);
-    double checkpoint_at = 0, checkpoint_work = 0, next_window = 0;
+    double checkpoint_at = 0, next_window = 0;
+    double checkpoint_work = 0, in_order_work = 0;  // what the last checkpoint keeps, and of it the windows in order
     std::atomic<bool> stop{false};
     busy = delay_sum = delay_max = lost = 0;
     delays = 0;
@@ -323,11 +325,15 @@ void BM_coordinator(benchmark::State& state, const WorkerModel& model) {
     handlers.pump = [&] {
       if (cluster.now() - checkpoint_at >= CHECKPOINT_SECONDS && cluster.now() < kill_at) {
         checkpoint_at = cluster.now();
-        checkpoint_work = next_window * model.mean_window_seconds;
+        double ahead = 0;
+        for (const FinishedRange& range : coordinator.finished_ahead()) ahead += static_cast<double>(range.to - range.from);
+        in_order_work = next_window * model.mean_window_seconds;
+        checkpoint_work = in_order_work + ahead * model.mean_window_seconds;
       }
       if (lost == 0 && cluster.now() >= kill_at) {
         lost = (cluster.work_done() - checkpoint_work) / workers;
         lost_share = (cluster.work_done() - checkpoint_work) / cluster.work_done();
+        lost_in_order_share = (cluster.work_done() - in_order_work) / cluster.work_done();
       }
       stop = cluster.now() >= run_seconds;
     };
@@ -341,6 +347,7 @@ void BM_coordinator(benchmark::State& state, const WorkerModel& model) {
   state.counters["delay_mean_s"] = delay_sum / static_cast<double>(std::max<int64_t>(delays, 1));
   state.counters["delay_max_s"] = delay_max;
   state.counters["lost_share"] = lost_share;
+  state.counters["lost_in_order_share"] = lost_in_order_share;
   state.counters["lost_s"] = lost;
   state.counters["workers_kept_busy"] = workers / busy;
 }

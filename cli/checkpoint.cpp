@@ -16,6 +16,7 @@
 
 #include "cli/console_seams.h"
 #include "cli/results_file.h"
+#include "files/atomic_file.h"
 #include "mp/mp_number.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
@@ -187,24 +188,6 @@ CheckpointError system_error(const std::string& what, const std::string& path) {
   return CheckpointError(what + " '" + path + "': " + std::strerror(errno));
 }
 
-// Writes all of text to fd.
-bool write_all(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 CheckpointLock::CheckpointLock(const std::string& checkpoint_path) {
@@ -227,25 +210,10 @@ void write_checkpoint(const std::string& path, const Checkpoint& checkpoint) {
                          {"version", CHECKPOINT_VERSION},
                          {"payload", payload},
                          {"checksum", checksum(payload)}};
-  const std::string text = document.dump() + "\n";
-  const std::string temporary = path + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw system_error("cannot write the checkpoint", temporary);
-  const bool written = write_all(fd, text) && fsync(fd) == 0;
-  const int saved_errno = errno;
-  close(fd);
-  errno = saved_errno;
-  if (!written) {
-    unlink(temporary.c_str());
-    throw system_error("cannot write the checkpoint", temporary);
-  }
-  before_checkpoint_replaced(temporary);
-  if (rename(temporary.c_str(), path.c_str()) != 0) throw system_error("cannot write the checkpoint", path);
-  // The rename itself reaches the disk with the directory.
-  const int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
+  try {
+    write_file_atomically(path, document.dump() + "\n", "the checkpoint", before_checkpoint_replaced);
+  } catch (const AtomicWriteError& e) {
+    throw CheckpointError(e.what());
   }
 }
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-// The school-book product and square of mp_mul and mp_sqr run on 64-bit words
-// from this many digits of the shorter operand; below it, repacking the digits
-// costs more than the fewer word products save.
-constexpr int32_t SCHOOL_BOOK_WORDS_FROM = 6;
-
 // True when no digit of c's array is one of x's significant digits.
 bool apart(const mp_int& c, const mp_int& x) {
   const auto c_lo = reinterpret_cast<uintptr_t>(c.pdigits);
@@ -91,7 +86,7 @@ void mp_mul(const mp_int& a, const mp_int& b, mp_int& c) {
         mp_mul_d(b, a.pdigits[0], c);
       else if (b.used == 1)
         mp_mul_d(a, b.pdigits[0], c);
-      else if (min >= SCHOOL_BOOK_WORDS_FROM)
+      else if (min >= MP_SCHOOL_BOOK_WORDS_FROM)
         mp_mul_words(a, b, c, mpw_method::basecase);
       else
         s_mp_mul(a, b, c, a.used + b.used + 1);
@@ -115,7 +110,7 @@ void mp_sqr(const mp_int& a, mp_int& b) {
       break;
     case mpw_method::basecase:
     case mpw_method::chunked:
-      if (a.used >= SCHOOL_BOOK_WORDS_FROM)
+      if (a.used >= MP_SCHOOL_BOOK_WORDS_FROM)
         mp_sqr_words(a, b, mpw_method::basecase);
       else
         s_mp_sqr(a, b);

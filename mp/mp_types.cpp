@@ -15,16 +15,6 @@ uint16_t mp_toom3_mul_cutoff;
 uint16_t mp_karatsuba_sqr_cutoff;
 uint16_t mp_toom3_sqr_cutoff;
 uint16_t mp_recdiv_cutoff;
-int32_t mp_basecase_mul_cutoff = 100;
-int32_t mp_basecase_sqr_cutoff = 140;
-int32_t mp_ntt_mul_cutoff = 8000;
-int32_t mp_ntt_sqr_cutoff = 12000;
-int32_t mp_redc_mul_cutoff = 600;
-int32_t mp_fermat_fixed_cutoff = 50;  // 24 words hold 49 digits
-int32_t mp_fermat_vector_cutoff = 50;
-int32_t mp_fermat_vector_limit = 1300;
-int32_t mp_read_dc_cutoff = 200;
-int32_t mp_residue_tree_cutoff = 2000;
 bool mp_show_plus;
 bool mp_uppercase;
 bool mp_clear_zero;
@@ -104,9 +94,9 @@ void mp_types_startup() {
   mp_uppercase = false;
   mp_clear_zero = false;
   mp_set_error(0);
-  mp_karatsuba_mul_cutoff = 16;
-  mp_karatsuba_sqr_cutoff = 32;
-  mp_recdiv_cutoff = 32;
+  mp_karatsuba_mul_cutoff = MP_STARTUP_KARATSUBA_MUL_CUTOFF;
+  mp_karatsuba_sqr_cutoff = MP_STARTUP_KARATSUBA_SQR_CUTOFF;
+  mp_recdiv_cutoff = MP_STARTUP_RECDIV_CUTOFF;
   mp_toom3_mul_cutoff = 2 * mp_karatsuba_mul_cutoff;
   mp_toom3_sqr_cutoff = 2 * mp_karatsuba_sqr_cutoff;
   for (int32_t r = 2; r <= 36; ++r) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "mp/mp_tuning.h"
+
 using mp_digit = uint32_t;
 
 constexpr int32_t DIGIT_BIT = 31;
@@ -73,42 +75,14 @@ class MPAssertionFailed : public std::logic_error {
     if (!(cond)) mp_assertion_failed(text, __FILE_NAME__);    \
   } while (0)
 
-// Configuration, process-wide, set at start-up.
+// Configuration, process-wide, set at start-up: the specified cutoffs (their
+// values and those of every other cutoff of the library are in mp_tuning.h) and the
+// text and allocation settings.
 extern uint16_t mp_karatsuba_mul_cutoff;
 extern uint16_t mp_toom3_mul_cutoff;
 extern uint16_t mp_karatsuba_sqr_cutoff;
 extern uint16_t mp_toom3_sqr_cutoff;
 extern uint16_t mp_recdiv_cutoff;
-// Methods beyond those cutoffs, each with a cutoff of its own (digit counts).
-// Pieces of a fast product or square shorter than these are multiplied school-book
-// on 64-bit words (0: the pieces follow the cutoffs above alone).
-extern int32_t mp_basecase_mul_cutoff;
-extern int32_t mp_basecase_sqr_cutoff;
-// Products (shorter operand) and squares from these digit counts on are formed by
-// number-theoretic transforms, ahead of every other method (INT32_MAX: never).
-extern int32_t mp_ntt_mul_cutoff;
-extern int32_t mp_ntt_sqr_cutoff;
-// The Fermat test reduces by products (Montgomery reduction on a low and a full
-// product) for moduli from this many digits (INT32_MAX: word by word at every size).
-extern int32_t mp_redc_mul_cutoff;
-// The Fermat test squares and reduces moduli below this many digits (of at most 24
-// words) in straight-line code for their length (0: by the general rows at every size).
-extern int32_t mp_fermat_fixed_cutoff;
-// The Fermat test squares moduli from mp_fermat_vector_cutoff digits up to below
-// mp_fermat_vector_limit in AVX2 vectors on short digits, where the processor has
-// AVX2, ahead of the methods on words (cutoff INT32_MAX: on words at every size).
-// At 50 and 1300: the straight-line squares of up to 24 words beat the vectors by
-// 1.3 to 1.8 times, the vectors beat the rows from 25 words (0.75 at 2000 bits),
-// and the reduction by products from about 40,000 bits.
-extern int32_t mp_fermat_vector_cutoff;
-extern int32_t mp_fermat_vector_limit;
-// The readers convert numbers of at least this many digits by divide and conquer
-// (INT32_MAX: one chunk of text after the other at every size).
-extern int32_t mp_read_dc_cutoff;
-// mp_mod_ints takes the residues of numbers from this many digits through product
-// and remainder trees (INT32_MAX: one mp_mod_int per modulus at every length). At
-// 2000: the trees took 1.1x the per-modulus loop's time at 1600 digits, 0.6x at 3200.
-extern int32_t mp_residue_tree_cutoff;
 extern bool mp_show_plus;
 extern bool mp_uppercase;
 extern bool mp_clear_zero;

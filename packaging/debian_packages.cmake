@@ -5,6 +5,8 @@
 #   cluster -> norvane-mpi  the search on MPI ranks (when MPI is found); mpirun is only
 #                           recommended, since a batch system's launcher (srun) starts
 #                           the ranks as well
+#   verify  -> norvane-verify  the check of finds and the proofs of their cofactors
+#                           (PARI/GP's library)
 # Their Depends are read from the programs by dpkg-shlibdeps. The maintainer is the one
 # who signed the changelog's latest entry. Made in the build directory with
 #   cpack -G DEB
@@ -46,6 +48,14 @@ string(CONCAT CPACK_COMPONENT_CLUSTER_DESCRIPTION
   "almost-prime quadruplet search on MPI ranks\n" ${about}
   "This package holds norvane-mpi, the console search spread over the ranks of an\n"
   "Open MPI job, with the same options and output as norvane-cli.")
+
+set(CPACK_DEBIAN_VERIFY_PACKAGE_NAME norvane-verify)
+set(CPACK_DEBIAN_VERIFY_PACKAGE_SUGGESTS pari-gp)
+string(CONCAT CPACK_COMPONENT_VERIFY_DESCRIPTION
+  "check and proof of almost-prime quadruplets\n" ${about}
+  "This package holds norvane-verify, which checks every find of a results file\n"
+  "apart from the search and proves its cofactors prime with PARI/GP's\n"
+  "elliptic-curve primality proving, keeping the certificates.")
 
 # Every package carries the copyright and the changelog in its documentation directory.
 configure_file(changelog changelog COPYONLY)

@@ -20,6 +20,7 @@ void CallingThreadExecutor::search(const RunRequest& request, const std::atomic<
     return !stop;
   };
   WindowHits hits;
+  FermatRecords tests;  // of the window being tested, when they are recorded
   for (int64_t window = request.first_window; request.end_window == 0 || window < request.end_window; ++window) {
     if (stop) return;
     worker.count_window(window, hits);
@@ -49,13 +50,15 @@ void CallingThreadExecutor::search(const RunRequest& request, const std::atomic<
       left = outcome == MemberCheck::Outcome::stopped || scan.from_step < SCAN_STEPS;
       return false;
     };
-    worker.test_window(hits, keep_going, window_, on_hit);
+    worker.test_window(hits, keep_going, window_, on_hit, handlers.tests ? &tests : nullptr);
     if (left) return;
     pass_steps(SCAN_STEPS);
     if (stop) return;
     const SearchCounts work = window_;
     finished_ += work;
     window_ = {};
+    if (handlers.tests) handlers.tests(window, tests);
+    tests.clear();
     const bool go_on = handlers.window_finished(window, work);
     handlers.pump();
     if (!go_on) return;

@@ -41,7 +41,7 @@ uint32_t MemberCheck::table_factor_in_range(uint32_t small_prime) const {
 }
 
 MemberCheck::Outcome MemberCheck::check(const Hit& hit, const std::function<bool()>& keep_going,
-                                         FoundQuadruplet& found, SearchCounts& counts) {
+                                         FoundQuadruplet& found, SearchCounts& counts, FermatRecords* tests) {
   ++counts.hits;
   if (hit.dropped) return Outcome::failed;
   ++counts.hits_left;
@@ -79,8 +79,10 @@ MemberCheck::Outcome MemberCheck::check(const Hit& hit, const std::function<bool
     ++counts.fermat_tests;
     // A long test asks keep_going as it goes; a test stopped there is dropped, like
     // the members after it.
-    const mp_fermat_outcome fermat = mp_fermat_test(cofactor_, keep_going);
+    uint64_t residue = 0;
+    const mp_fermat_outcome fermat = mp_fermat_test(cofactor_, keep_going, tests ? &residue : nullptr);
     if (fermat == mp_fermat_outcome::stopped) return Outcome::stopped;
+    if (tests) tests->push_back({window_, hit.position, i, f[i], residue});
     if (fermat == mp_fermat_outcome::fails) return Outcome::failed;
     ++counts.fermat_passes;
     record_member(f[i], found.members[static_cast<size_t>(i)]);

@@ -9,6 +9,7 @@
 
 #include "mp/mp_number.h"
 #include "search/divisor_range.h"
+#include "search/fermat_record.h"
 #include "search/found_quadruplet.h"
 #include "search/search_counts.h"
 #include "search/window_hits.h"
@@ -26,9 +27,10 @@ class MemberCheck {
   // member and during a long Fermat test (about every millisecond of its work); when
   // it answers false the test ends with `stopped`. Adds the hit and its tests to
   // `counts` (the work of the window so far). On `passed`, found holds the four
-  // members, its window and that work.
+  // members, its window and that work. Unless `tests` is null, each Fermat test
+  // made (not a stopped one) is appended to it.
   Outcome check(const Hit& hit, const std::function<bool()>& keep_going, FoundQuadruplet& found,
-               SearchCounts& counts);
+               SearchCounts& counts, FermatRecords* tests = nullptr);
 
  private:
   uint32_t table_factor_in_range(uint32_t small_prime) const;

@@ -10,9 +10,10 @@ void OrderedFinds::add_find(FoundQuadruplet quadruplet) {
   finds_[window].push_back(std::move(quadruplet));
 }
 
-void OrderedFinds::finish_windows(int64_t from, int64_t to, const SearchCounts& counts) {
+void OrderedFinds::finish_windows(int64_t from, int64_t to, const SearchCounts& counts, FermatRecords tests) {
   if (from >= to) return;
   counts_[to - 1] = counts;
+  if (!tests.empty()) tests_[to - 1] = std::move(tests);
   if (from <= finished_to_) {
     finished_to_ = std::max(finished_to_, to);
   } else {
@@ -53,6 +54,11 @@ bool OrderedFinds::next(Event& event) {
   if (const auto range = counts_.find(event.window); range != counts_.end()) {
     event.counts = range->second;
     counts_.erase(range);
+  }
+  event.tests.clear();
+  if (const auto range = tests_.find(event.window); range != tests_.end()) {
+    event.tests = std::move(range->second);
+    tests_.erase(range);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "search/fermat_record.h"
 #include "search/finished_ranges.h"
 #include "search/found_quadruplet.h"
 #include "search/search_counts.h"
@@ -23,6 +24,7 @@ class OrderedFinds {
     int64_t window;
     FoundQuadruplet quadruplet;  // for a find
     SearchCounts counts;         // for a finished window: of the range it ends, else zero
+    FermatRecords tests;         // for a finished window: the Fermat tests of the range it ends
   };
 
   explicit OrderedFinds(int64_t first_window) : next_window_(first_window), finished_to_(first_window) {}
@@ -31,8 +33,8 @@ class OrderedFinds {
   // the window is finished.
   void add_find(FoundQuadruplet quadruplet);
   // Every find of the windows from .. to - 1 has been added, and this is their
-  // work; windows are finished once each.
-  void finish_windows(int64_t from, int64_t to, const SearchCounts& counts);
+  // work (and, when recorded, their Fermat tests); windows are finished once each.
+  void finish_windows(int64_t from, int64_t to, const SearchCounts& counts, FermatRecords tests = {});
 
   // Windows finished before (a continued run's): their finds added and the windows
   // finished with their work.
@@ -59,4 +61,5 @@ class OrderedFinds {
   int64_t finished_to_;
   std::map<int64_t, int64_t> finished_above_;
   std::map<int64_t, SearchCounts> counts_;  // by the last window of each range reported
+  std::map<int64_t, FermatRecords> tests_;  // the same, where tests were recorded
 };

@@ -126,6 +126,7 @@ void QuadrupletSearch::search_with(WindowExecutor& executor, const RunRequest& r
     events.progress(progress_);
   };
   handlers.scanned = [&](const ScanSteps& steps) { events.scanned(steps); };
+  handlers.tests = request.fermat_tests;
   RunRequest windows = request;
   windows.first_window = progress_.windows;
   executor.search(windows, stopped_, handlers);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "search/divisor_range.h"
+#include "search/fermat_record.h"
 #include "search/finished_ranges.h"
 
 class WindowExecutor;
@@ -50,4 +52,9 @@ struct RunRequest {
   SieveDepth sieve;                     // the calling thread's run sieves with the table alone
   WindowSieveKind window_sieve = WindowSieveKind::class_sieve;
   WindowExecutor* executor = nullptr;   // other processes search the windows (not owned)
+  // When set, called on the calling thread with the Fermat tests of each window
+  // finished in order, just before its window_finished event (a work unit's
+  // digest); a window left unfinished hands on none. The thread engine and the
+  // calling thread's run record them; the cluster's coordinator does not.
+  std::function<void(int64_t window, const FermatRecords& tests)> fermat_tests;
 };

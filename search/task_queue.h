@@ -19,6 +19,7 @@
 
 #include "search/batch_planner.h"
 #include "search/deep_sieve_planner.h"
+#include "search/fermat_record.h"
 #include "search/finished_ranges.h"
 #include "search/search_counts.h"
 #include "search/window_hits.h"
@@ -56,6 +57,7 @@ struct TaskResult {
   double seconds = 0;          // wall time on its thread
   double thread_seconds = 0;   // a test: the thread's CPU time of the window, its counting included
   SearchCounts work;           // a test: the window's work
+  FermatRecords tests;         // a test: its Fermat tests, when the search records them
   DeepSieveFigures figures;    // measure
 };
 

@@ -25,11 +25,13 @@ double seconds_since(Clock::time_point start) {
 
 // What the threads of one search share, guarded by `mutex` (but for `halt`).
 struct WindowEngine::Run {
-  Run(const RunRequest& request, const std::atomic<bool>& stop, BatchPlanner& planner, int workers)
+  Run(const RunRequest& request, const std::atomic<bool>& stop, BatchPlanner& planner, int workers,
+      bool record_tests)
       : stop(stop),
         tasks(planner, request.first_window, request.end_window, workers, request.finished_ahead),
         order(request.first_window),
         end_window(request.end_window),
+        record_tests(record_tests),
         workers_left(workers) {}
 
   bool going() const { return !halt.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed); }
@@ -41,6 +43,7 @@ struct WindowEngine::Run {
   TaskQueue tasks;
   OrderedFinds order;
   const int64_t end_window;  // 0: no end
+  const bool record_tests;   // the Fermat tests of each window go with it (WindowHandlers::tests)
   int workers_left;
   bool failed = false;
   std::atomic<bool> halt{false};  // the search is over: workers leave at their next check
@@ -79,7 +82,7 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
   }
   planner_.configure(deep_.configure(request.sieve, request.divisors, threads_), request.divisors);
   if (first_search_ == Clock::time_point{}) first_search_ = Clock::now();
-  Run run(request, stop, planner_, threads_);
+  Run run(request, stop, planner_, threads_, static_cast<bool>(handlers.tests));
   run.started = first_search_;
   run.order.restore(request.finished_ahead);
 
@@ -142,7 +145,8 @@ void WindowEngine::work(Run& run, WindowWorker& worker, DeepSieveScratch& scratc
     if (!perform(run, worker, scratch, task, result)) return;
     std::lock_guard<std::mutex> lock(run.mutex);
     run.tasks.done(task, result);
-    if (task.kind == Task::Kind::test) run.order.finish_windows(task.first, task.end, result.work);
+    if (task.kind == Task::Kind::test)
+      run.order.finish_windows(task.first, task.end, result.work, std::move(result.tests));
     run.changed.notify_all();
   }
 }
@@ -196,7 +200,8 @@ bool WindowEngine::perform(Run& run, WindowWorker& worker, DeepSieveScratch& scr
         }
         return true;
       };
-      if (!worker.test_window(window, keep_going, result.work, on_hit)) return false;
+      if (!worker.test_window(window, keep_going, result.work, on_hit, run.record_tests ? &result.tests : nullptr))
+        return false;
       result.thread_seconds = window.count_seconds + (thread_cpu_seconds() - thread_start);
       window.hits = {};  // the batch may live on for a while; its tested windows need no memory
       break;
@@ -219,8 +224,12 @@ void WindowEngine::coordinate(Run& run, const WindowHandlers& handlers) {
     bool go_on = true;
     while (go_on && !run.failed && run.order.next(event)) {
       lock.unlock();
-      go_on = event.kind == OrderedFinds::Event::Kind::find ? handlers.find(event.quadruplet)
-                                                            : handlers.window_finished(event.window, event.counts);
+      if (event.kind == OrderedFinds::Event::Kind::find) {
+        go_on = handlers.find(event.quadruplet);
+      } else {
+        if (handlers.tests) handlers.tests(event.window, event.tests);
+        go_on = handlers.window_finished(event.window, event.counts);
+      }
       lock.lock();
     }
     if (!go_on || run.failed || run.workers_left == 0 || run.stop.load()) return;

@@ -27,6 +27,10 @@ struct WindowHandlers {
   std::function<void()> pump;
   // Scan steps passed by the run on the calling thread (the others pass none).
   std::function<void(const ScanSteps& steps)> scanned;
+  // When set, the Fermat tests of the next window finished in order, just before
+  // its window_finished (RunRequest::fermat_tests); executors that cannot record
+  // them leave it uncalled.
+  std::function<void(int64_t window, const FermatRecords& tests)> tests;
 };
 
 class WindowExecutor {

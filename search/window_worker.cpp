@@ -35,11 +35,11 @@ void WindowWorker::count_window(int64_t window, WindowHits& out) {
 }
 
 bool WindowWorker::test_window(const WindowHits& window, const std::function<bool()>& keep_going,
-                               SearchCounts& counts, const HitHandlers& handlers) {
+                               SearchCounts& counts, const HitHandlers& handlers, FermatRecords* tests) {
   member_check_.set_window(origin_, window);
   for (const Hit& hit : window.hits) {
     if (!handlers.before(hit)) return false;
-    const MemberCheck::Outcome outcome = member_check_.check(hit, keep_going, found_, counts);
+    const MemberCheck::Outcome outcome = member_check_.check(hit, keep_going, found_, counts, tests);
     if (!handlers.after(hit, outcome, found_, counts) || outcome == MemberCheck::Outcome::stopped) return false;
   }
   return true;

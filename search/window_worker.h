@@ -35,9 +35,10 @@ class WindowWorker {
   void count_window(int64_t window, WindowHits& out);
   // Member-tests the hits of a counted window in ascending order, adding their work
   // to `counts`, until a test is stopped (keep_going answered false in it) or a
-  // handler answers false. True when every hit was tested.
+  // handler answers false. True when every hit was tested. Unless `tests` is null,
+  // the Fermat tests made are appended to it.
   bool test_window(const WindowHits& window, const std::function<bool()>& keep_going, SearchCounts& counts,
-                   const HitHandlers& handlers);
+                   const HitHandlers& handlers, FermatRecords* tests = nullptr);
 
  private:
   const PrimeTable& table_;

@@ -127,9 +127,6 @@ mp_digit mpd_divrem_1(mp_digit* q, const mp_digit* a, int32_t n, const mpd_divid
 
 namespace {
 
-// Digits from which mpd_mod_1 folds sixteen digits per reduction: below it the
-// powers of the digit base that the blocks need cost more than they save.
-constexpr int32_t MOD_BLOCK_FROM = 32;
 constexpr int MOD_BLOCK = 16;
 
 // a mod d for short a: three digits are folded in per reduction, w B^3 + a2 B^2 +
@@ -177,5 +174,5 @@ mp_digit mod_blocks(const mp_digit* a, int32_t n, const mpd_divider& d) {
 }  // namespace
 
 mp_digit mpd_mod_1(const mp_digit* a, int32_t n, const mpd_divider& d) {
-  return n < MOD_BLOCK_FROM ? mod_short(a, n, d) : mod_blocks(a, n, d);
+  return n < MPD_MOD_BLOCK_FROM ? mod_short(a, n, d) : mod_blocks(a, n, d);
 }

@@ -13,11 +13,6 @@
 
 #include "mp/internal/words.h"
 
-// The longest modulus, in words, of the fixed-length Montgomery squares: up to here
-// they beat the general rows (from 1.3 to 1.9 times at 6 to 24 words, measured on an
-// AMD EPYC, family 25).
-constexpr int32_t MPW_SQR_REDC_FIXED_MAX_WORDS = 24;
-
 // A sum of products in three words, c0 the lowest.
 struct mpw_column_sum {
   mp_word c0 = 0, c1 = 0, c2 = 0;

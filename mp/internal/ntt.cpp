@@ -103,10 +103,6 @@ void build_twiddles(const Modulus& m, size_t n, uint64_t* w, uint64_t* wq) {
   for (size_t i = 1; i < n; ++i) wq[i] = quotient_of(w[i], m);
 }
 
-// Transforms of this many words or fewer run layer by layer; longer ones split
-// after their top layer, so that every block stays in the first-level cache.
-constexpr size_t CACHE_BLOCK_WORDS = size_t{1} << 11;
-
 // Forward transform (decimation in frequency, natural order in, bit-reversed order
 // out) of x[0 .. n) with values in [0, 2p), which they stay in.
 void forward_layer(uint64_t* x, size_t n, size_t len, const uint64_t* w, const uint64_t* wq, uint64_t p) {
@@ -125,7 +121,7 @@ void forward_layer(uint64_t* x, size_t n, size_t len, const uint64_t* w, const u
 }
 
 void forward(uint64_t* x, size_t n, const uint64_t* w, const uint64_t* wq, uint64_t p) {
-  if (n <= CACHE_BLOCK_WORDS) {
+  if (n <= static_cast<size_t>(MPW_NTT_CACHE_BLOCK_WORDS)) {
     for (size_t len = n / 2; len >= 1; len /= 2) forward_layer(x, n, len, w, wq, p);
     return;
   }
@@ -161,7 +157,7 @@ void inverse_layer(uint64_t* x, size_t n, size_t len, const uint64_t* w, const u
 }
 
 void inverse(uint64_t* x, size_t n, const uint64_t* w, const uint64_t* wq, uint64_t p) {
-  if (n <= CACHE_BLOCK_WORDS) {
+  if (n <= static_cast<size_t>(MPW_NTT_CACHE_BLOCK_WORDS)) {
     for (size_t len = 1; len < n; len *= 2) inverse_layer(x, n, len, w, wq, p);
     return;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "mp/internal/kernel_seam.h"
 #include "mp/internal/words_fixed.h"
 #include "mp/mp_base.h"
 
@@ -193,29 +194,32 @@ bool has_avx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
-bool use_adx = has_adx();
-bool use_avx2 = has_avx2();
 #else
-bool use_adx = false;
-bool use_avx2 = false;
+bool has_adx() { return false; }
+bool has_avx2() { return false; }
 #endif
+
+// What the processor offers, found once, and the seam's flag that can force the
+// portable kernels (kernel_seam.h).
+struct Kernels {
+  bool adx = has_adx();
+  bool avx2 = has_avx2();
+  const bool* portable = &mpw_portable_kernels_flag();
+};
+const Kernels& kernels() {
+  static const Kernels found;
+  return found;
+}
+
+[[maybe_unused]] bool use_adx() { return kernels().adx && !*kernels().portable; }
 
 }  // namespace
 
-void mpw_use_portable_kernels(bool portable) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  use_adx = !portable && has_adx();
-  use_avx2 = !portable && has_avx2();
-#else
-  static_cast<void>(portable);
-#endif
-}
-
-bool mpw_vector_kernels() { return use_avx2; }
+bool mpw_vector_kernels() { return kernels().avx2 && !*kernels().portable; }
 
 mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (use_adx) return addmul_1_adx(r, a, n, b);
+  if (use_adx()) return addmul_1_adx(r, a, n, b);
 #endif
   return addmul_1_portable(r, a, n, b);
 }
@@ -224,21 +228,21 @@ namespace {
 
 void mul_basecase_any(mp_word* r, const mp_word* a, int32_t an, const mp_word* b, int32_t bn) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (use_adx) return mul_basecase_adx(r, a, an, b, bn);
+  if (use_adx()) return mul_basecase_adx(r, a, an, b, bn);
 #endif
   mul_basecase_rows<portable_kernel>(r, a, an, b, bn);
 }
 
 void sqr_cross_any(mp_word* r, const mp_word* a, int32_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (use_adx) return sqr_cross_adx(r, a, n);
+  if (use_adx()) return sqr_cross_adx(r, a, n);
 #endif
   sqr_cross_rows<portable_kernel>(r, a, n);
 }
 
 void redc_rows_any(mp_word* x, const mp_word* m, int32_t n, mp_word minv) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (use_adx) return redc_rows_adx(x, m, n, minv);
+  if (use_adx()) return redc_rows_adx(x, m, n, minv);
 #endif
   redc_rows<portable_kernel>(x, m, n, minv);
 }

@@ -73,12 +73,8 @@ mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b);
 // a := a / 3 in place, for an a divisible by 3 (the division is exact).
 void mpw_divexact_by3(mp_word* a, int32_t n);
 
-// Test seam: true makes every multiply-add take the portable loop and keeps the
-// Fermat test off the vector squares, also on processors that have the faster
-// instructions; false restores the choice made at start-up.
-void mpw_use_portable_kernels(bool portable);
 // Whether the Fermat test may square in AVX2 vectors (montgomery_vector.h): the
-// processor has AVX2 and the portable kernels are not forced.
+// processor has AVX2 and the portable kernels are not forced (kernel_seam.h).
 bool mpw_vector_kernels();
 
 // ---- School-book product and square (words.cpp) ----

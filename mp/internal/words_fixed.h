@@ -8,9 +8,6 @@
 
 #include "mp/internal/words.h"
 
-// The longest operands, in words, of the fixed-length products and squares.
-constexpr int32_t MPW_FIXED_MAX_WORDS = 8;
-
 // r[0 .. 2N) := a * b, operand by operand in straight-line code.
 template <int N>
 [[gnu::always_inline]] inline void mpw_mul_fixed(mp_word* r, const mp_word* a, const mp_word* b) {

@@ -12,6 +12,7 @@
 #include "mp/internal/words.h"
 #include "mp/mp_types.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/portable_kernels.h"
 
 namespace {
 
@@ -347,10 +348,7 @@ TEST(Words, MontgomeryReductionMatchesGmp) {
 // The same kernels with the portable multiply-add, which processors without the
 // two-chain one run.
 TEST(Words, PortableKernelsMatchGmp) {
-  struct Portable {
-    Portable() { mpw_use_portable_kernels(true); }
-    ~Portable() { mpw_use_portable_kernels(false); }
-  } portable;
+  const PortableKernels portable;
   WordSource src;
   for (int32_t n : kLengths) {
     const Words a = src.any(n), b = src.any(n);

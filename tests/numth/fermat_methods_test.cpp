@@ -16,6 +16,7 @@
 #include "numth/interruptible_fermat.h"
 #include "numth/mp_numth.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/portable_kernels.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -230,10 +231,7 @@ TEST(Psp2Methods, PrimesAtEveryWordCountPass) {
 // the vectors are off and every length gives the same answers, also where the
 // settings ask for vectors.
 TEST(Psp2Methods, PortableKernelsAgreeWithGmp) {
-  struct Portable {
-    Portable() { mpw_use_portable_kernels(true); }
-    ~Portable() { mpw_use_portable_kernels(false); }
-  } portable;
+  const PortableKernels portable;
   EXPECT_FALSE(mpw_vector_kernels());
   for (const Psp2Setting& setting : {kDefaults, kSettings[1], kVectors}) {
     SCOPED_TRACE(setting.name);
