@@ -82,7 +82,7 @@ class TaskQueue {
 
   BatchPlanner& planner_;
   const int threads_;
-  const FinishedRanges& finished_;
+  const FinishedRanges finished_;
   int64_t next_window_;  // the first window of the batch after the current one
   const int64_t end_window_;
   bool measuring_ = false;
