@@ -11,18 +11,6 @@ json parse_body(const std::string& body, const std::string& what) {
   return document;
 }
 
-bool read_count(const json& value, int64_t& out) {
-  if (!value.is_number_integer()) return false;
-  if (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t{INT64_MAX} : value.get<int64_t>() < 0) return false;
-  out = value.get<int64_t>();
-  return true;
-}
-
-bool read_count(const json& object, const char* key, int64_t& out) {
-  const auto field = object.find(key);
-  return field != object.end() && read_count(*field, out);
-}
-
 std::string chunk_body(const Chunk& chunk) {
   return json{{"first", chunk.first}, {"count", chunk.count}, {"report_seconds", chunk.report_seconds}}.dump();
 }

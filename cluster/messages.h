@@ -24,26 +24,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "texts/found_json.h"
+
 // A message that cannot be used: the text says which and why.
 class MessageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Windows lie below this: their origins, window * 1,000,000 past the run's, stay
-// within 63 bits.
-constexpr int64_t WINDOW_LIMIT = int64_t{1} << 43;
-
 // The JSON document of a body; MessageError naming `what` ("a worker's report")
 // for a body that is cut short or no JSON at all.
 nlohmann::json parse_body(const std::string& body, const std::string& what);
-// out := the value, when it is an integer from 0 to INT64_MAX; false for anything
-// else (a fraction or a larger value is damage, never rounded or wrapped).
-bool read_count(const nlohmann::json& value, int64_t& out);
-// The value of `key` in `object` as such an integer; false when it is missing or
-// anything else.
-bool read_count(const nlohmann::json& object, const char* key, int64_t& out);
-
 // A chunk of windows handed to a worker.
 struct Chunk {
   int64_t first = 0;

@@ -1,8 +1,8 @@
-// The JSON of what a worker reports: the report on its chunk, a find (its window,
-// each member with its f and q, and the work of its window up to it) and the
-// counters of its work. A report comes from another process: the readers check
-// everything that can be checked without the run (chunk_reports.h checks a report
-// against its chunk) and refuse with MessageError what no worker could have sent.
+// The JSON of a worker's report on its chunk, with its finds and the counters of
+// its work as texts/found_json.h writes them. A report comes from another process:
+// the reader checks everything that can be checked without the run (chunk_reports.h
+// checks a report against its chunk) and refuses with MessageError what no worker
+// could have sent.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -12,21 +12,7 @@
 #include "cluster/messages.h"
 #include "search/found_quadruplet.h"
 #include "search/search_counts.h"
-
-nlohmann::json to_json(const FoundQuadruplet& quadruplet);
-// The find, which must be one the member test could have made: a window from 0 on
-// below WINDOW_LIMIT, four members n, n+2, n+6, n+8 (n ending in 1), each in
-// decimal with a prime f from 3 to 32767 and q = member / f exactly, and the work
-// of its window up to it, which holds it (counts_add_up, a hit tested and its four
-// Fermat tests passed).
-FoundQuadruplet quadruplet_from_json(const nlohmann::json& find);
-nlohmann::json to_json(const SearchCounts& counts);
-// The five counters, each an integer from 0 on, that add up (counts_add_up).
-SearchCounts counts_from_json(const nlohmann::json& counts);
-// Whether the counters could be the work of whole member tests: hits left at most
-// the hits, hits tested at most those left, one to four Fermat tests a hit tested,
-// passes at most the tests, and at most one test a hit tested that did not pass.
-bool counts_add_up(const SearchCounts& counts);
+#include "texts/found_json.h"
 
 // A worker's report on its chunk: windows from .. to - 1 are finished (continuing
 // its earlier reports), with `finished` their work; `finds` are its finds since its

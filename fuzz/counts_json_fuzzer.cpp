@@ -1,4 +1,4 @@
-// The reader of a worker's counters on any JSON: MessageError with a message, or
+// The reader of a worker's counters on any JSON: FoundJsonError with a message, or
 // exactly the five integers sent, each from 0 on, nothing rounded or wrapped, that
 // whole member tests could have counted.
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "cluster/report_json.h"
+#include "texts/found_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SearchCounts counts;
   try {
     counts = counts_from_json(document);
-  } catch (const MessageError& e) {
+  } catch (const FoundJsonError& e) {
     if (std::string(e.what()).empty()) fail("an error without a message for '" + text + "'");
     return 0;
   } catch (const std::exception& e) {
-    fail("not a MessageError: " + std::string(e.what()) + " for '" + text + "'");
+    fail("not a FoundJsonError: " + std::string(e.what()) + " for '" + text + "'");
   }
   if (counts.hits < 0 || counts.hits_left < 0 || counts.tested < 0 || counts.fermat_tests < 0 ||
       counts.fermat_passes < 0)

@@ -1,4 +1,4 @@
-// The reader of a worker's find on any JSON: MessageError with a message, or a find
+// The reader of a worker's find on any JSON: FoundJsonError with a message, or a find
 // the member test could have made, checked with GMP (decimal members n, n+2, n+6,
 // n+8 with n = 10 k + 1, each f * q with f a prime from 3 to 32767; a window from
 // 0 on, whose work holds a hit tested and four tests passed), exactly as sent:
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "cluster/report_json.h"
 #include "search/search_limits.h"
+#include "texts/found_json.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FoundQuadruplet find;
   try {
     find = quadruplet_from_json(document);
-  } catch (const MessageError& e) {
+  } catch (const FoundJsonError& e) {
     if (std::string(e.what()).empty()) fail("an error without a message for '" + text + "'");
     return 0;
   } catch (const std::exception& e) {
-    fail("not a MessageError: " + std::string(e.what()) + " for '" + text + "'");
+    fail("not a FoundJsonError: " + std::string(e.what()) + " for '" + text + "'");
   }
   const std::string why = problem(find);
   if (!why.empty()) fail("read a find no worker could have made (" + why + "): '" + text + "'");

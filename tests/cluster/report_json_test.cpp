@@ -1,7 +1,7 @@
 // The JSON of a worker's report, finds and counters: what a worker sends reads back equal,
-// and what no worker could have sent is refused with MessageError, never read as
-// another value (rounded, wrapped or cut short) nor let through as an exception of
-// the JSON library.
+// and what no worker could have sent is refused (a report with MessageError, a find
+// or counters alone with FoundJsonError), never read as another value (rounded,
+// wrapped or cut short) nor let through as an exception of the JSON library.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,13 +30,16 @@ FoundQuadruplet known_find() {
   return q;
 }
 
-// The message of the MessageError that reading raises; "read" when it reads.
+// The message of the MessageError or FoundJsonError that reading raises; "read"
+// when it reads.
 template <class Read>
 std::string refusal(Read read) {
   try {
     read();
     return "read";
   } catch (const MessageError& e) {
+    return e.what();
+  } catch (const FoundJsonError& e) {
     return e.what();
   }
 }
