@@ -293,7 +293,7 @@ void BM_coordinator(benchmark::State& state, const WorkerModel& model) {
   int64_t delays = 0;
   for (auto _ : state) {
     SimulatedCluster cluster(model, workers);
-    ClusterCoordinator coordinator(cluster, workers, [](const RunRequest&) { return std::string(); },
+    ClusterCoordinator coordinator(cluster, workers, std::string(),
                                    [&] { return cluster.now(); });
     std::mt19937_64 random(7);
     const double kill_at = std::uniform_real_distribution<double>(run_seconds / 4, run_seconds)(random);

@@ -20,7 +20,5 @@ int run_console_program(const std::string& program, int argc, const char* const*
     return EXIT_ERROR;
   }
   if (!options) return EXIT_FOUND;
-  WindowExecutor* windows = nullptr;
-  if (executor) windows = &executor(options->given.contains("threads") ? options->threads : 0);
-  return run_console_search(program, *options, windows);
+  return run_console_search(program, *options, executor);
 }

@@ -115,13 +115,27 @@ void ConsoleFrontEnd::error(const std::string& message) {
   note(program_ + ": " + message);
 }
 
+// Said in the user's terms: which of the library's routines found no memory is no
+// help to them.
+void ConsoleFrontEnd::out_of_memory(const std::string&) {
+  error("out of memory: the search could not allocate what it needs (fewer --threads or a smaller --sieve-memory "
+        "need less)");
+}
+
 void ConsoleFrontEnd::ended(RunEnd how, const SearchProgress& progress) {
   how_ = how;
   final_ = progress;
   if (how == RunEnd::error || options_.run.format != OutputFormat::text) return;
-  // The end lines of every run that was not ended by an error.
-  write_output(time_line(time_text(before_.seconds + session_seconds(), decimal_separator())) + "\n", false);
-  write_output(std::string(SEPARATOR_LINE) + "\n", false);
+  // The end lines of every run that was not ended by an error. A results file that
+  // cannot take them turns the run's end into that error: the caller still writes
+  // the closing line and the last checkpoint.
+  try {
+    write_output(time_line(time_text(before_.seconds + session_seconds(), decimal_separator())) + "\n", false);
+    write_output(std::string(SEPARATOR_LINE) + "\n", false);
+  } catch (const std::exception& e) {
+    how_ = RunEnd::error;
+    error(e.what());
+  }
 }
 
 void ConsoleFrontEnd::note(const std::string& text) {

@@ -29,6 +29,7 @@ class ConsoleFrontEnd : public SearchEvents {
   void window_finished(const SearchProgress& progress) override;
   void progress(const SearchProgress& progress) override;
   void error(const std::string& message) override;
+  void out_of_memory(const std::string& message) override;
   void ended(RunEnd how, const SearchProgress& progress) override;
 
   // Writes a line to standard error, above the progress line.

@@ -40,9 +40,8 @@ class ClusterCoordinator::Search {
   // a handler ends the run, `stop` is set or an error is met. Raises what a handler
   // or the transport raises.
   void run(const std::atomic<bool>& stop, const WindowHandlers& handlers) {
-    const std::string setup = owner_.setup_(request_);
     for (int worker = 1; worker <= owner_.workers_; ++worker) {
-      owner_.transport_.send(worker, MessageKind::setup, setup);
+      owner_.transport_.send(worker, MessageKind::setup, owner_.setup_);
       hand_out(worker);
     }
     double last_pump = owner_.clock_();
@@ -146,7 +145,7 @@ class ClusterCoordinator::Search {
   bool stopping_ = false;  // the workers are told to stop: no chunk is handed out
 };
 
-ClusterCoordinator::ClusterCoordinator(Transport& transport, int workers, SetupWriter setup, Clock clock)
+ClusterCoordinator::ClusterCoordinator(Transport& transport, int workers, std::string setup, Clock clock)
     : transport_(transport),
       workers_(workers),
       setup_(std::move(setup)),

@@ -1,6 +1,6 @@
 // The window executor of a run whose workers are other ranks: processes under MPI,
 // or threads over an InMemoryNetwork. It sends each worker the run (the setup body
-// its front end writes), hands out chunks of windows (ChunkScheduler), reads each
+// its front end writes, opaque here), hands out chunks of windows (ChunkScheduler), reads each
 // worker's reports against its chunk (ChunkReports) and hands the finds on strictly
 // in ascending order. However a search ends (its windows run out, a handler says
 // so, the stop flag, a worker's error, a damaged report, a handler's exception),
@@ -17,14 +17,13 @@
 
 class ClusterCoordinator : public WindowExecutor {
  public:
-  // The setup body for the workers of a run, from its request: the front end's
-  // own words, which each worker's SetupReader turns back into the request.
-  using SetupWriter = std::function<std::string(const RunRequest&)>;
   // Seconds on a clock that does not go back (a simulation brings its own).
   using Clock = std::function<double()>;
 
-  // transport: rank 0's end; the workers are ranks 1 .. workers.
-  ClusterCoordinator(Transport& transport, int workers, SetupWriter setup, Clock clock = {});
+  // transport: rank 0's end; the workers are ranks 1 .. workers; setup: the body of
+  // the setup message, the run in the front end's own words, which each worker's
+  // SetupReader turns into its run request.
+  ClusterCoordinator(Transport& transport, int workers, std::string setup, Clock clock = {});
   ~ClusterCoordinator() override;
 
   void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
@@ -39,7 +38,7 @@ class ClusterCoordinator : public WindowExecutor {
 
   Transport& transport_;
   int workers_;
-  SetupWriter setup_;
+  std::string setup_;
   Clock clock_;
   SearchCounts counts_;  // all the work the workers have reported in this search
   uint64_t depth_ = 0;   // the depth the last report gave

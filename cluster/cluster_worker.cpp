@@ -146,6 +146,7 @@ void serve_coordinator(Transport& transport, const SetupReader& read_setup) {
           run.keep_tables = true;
           run.on_calling_thread = false;
           run.executor = nullptr;
+          run.finished_ahead.clear();  // the coordinator hands out none of those windows
           SetupEvents events(search, inbox);
           ready = search.prepare(run, events);
           break;

@@ -10,9 +10,9 @@
 #include "cluster/transport.h"
 #include "search/run_request.h"
 
-// The run request of a setup body (ClusterCoordinator::SetupWriter's), with the
-// worker threads this worker is to use; raises std::exception with a message for a
-// body it cannot read.
+// The run request of a setup body (the front end's, which ClusterCoordinator
+// sends), with the worker threads this worker is to use; raises std::exception
+// with a message for a body it cannot read.
 using SetupReader = std::function<RunRequest(const std::string& body)>;
 
 // Serves the coordinator (rank 0) over `transport` until it says quit. Every

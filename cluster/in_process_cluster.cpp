@@ -1,9 +1,8 @@
 // Worker threads over mailboxes, and their coordinator.
 #include "cluster/in_process_cluster.h"
 
-InProcessCluster::InProcessCluster(int workers, const ClusterCoordinator::SetupWriter& write_setup,
-                                   const SetupReader& read_setup)
-    : network_(workers + 1), coordinator_(network_.rank(0), workers, write_setup) {
+InProcessCluster::InProcessCluster(int workers, const std::string& setup, const SetupReader& read_setup)
+    : network_(workers + 1), coordinator_(network_.rank(0), workers, setup) {
   for (int worker = 1; worker <= workers; ++worker)
     workers_.emplace_back([this, worker, read_setup] { serve_coordinator(network_.rank(worker), read_setup); });
 }

@@ -12,7 +12,8 @@
 
 class InProcessCluster {
  public:
-  InProcessCluster(int workers, const ClusterCoordinator::SetupWriter& write_setup, const SetupReader& read_setup);
+  // setup: the body of the setup message; read_setup: each worker's reader of it.
+  InProcessCluster(int workers, const std::string& setup, const SetupReader& read_setup);
   // Releases the workers and waits for their threads.
   ~InProcessCluster();
   InProcessCluster(const InProcessCluster&) = delete;

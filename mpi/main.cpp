@@ -13,7 +13,6 @@
 #include "cluster/cluster_coordinator.h"
 #include "cluster/cluster_worker.h"
 #include "mpi/mpi_transport.h"
-#include "mpi/setup_body.h"
 
 namespace {
 
@@ -37,9 +36,8 @@ int coordinate(int argc, char** argv, int ranks) {
   if (ranks == 1) return run_console_program(PROGRAM, argc, argv);
   MpiTransport transport;
   std::optional<ClusterCoordinator> coordinator;
-  const int status = run_console_program(PROGRAM, argc, argv, [&](int threads) -> WindowExecutor& {
-    return coordinator.emplace(transport, ranks - 1,
-                               [threads](const RunRequest& request) { return setup_body(request, threads); });
+  const int status = run_console_program(PROGRAM, argc, argv, [&](const std::string& setup) -> WindowExecutor& {
+    return coordinator.emplace(transport, ranks - 1, setup);
   });
   release_workers(transport, ranks - 1);
   return status;
@@ -64,7 +62,7 @@ int main(int argc, char** argv) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
     MpiTransport transport;
     serve_coordinator(transport, [worker_threads](const std::string& body) {
-      return read_setup_body(body, worker_threads);
+      return worker_run_request(body, worker_threads);
     });
   }
   MPI_Finalize();

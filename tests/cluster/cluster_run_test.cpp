@@ -9,7 +9,6 @@
 #include <chrono>
 #include <climits>
 #include <functional>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
@@ -22,29 +21,15 @@
 
 namespace {
 
-// The setup of a test's runs: the request itself, passed by the writer to the
-// readers (the body is opaque to the cluster), with one thread per worker.
-struct TestSetup {
-  std::mutex mutex;
-  RunRequest request;
+// The setup message of a test's runs: opaque to the cluster, it stands for the
+// run's request, which each worker's reader gives with one thread.
+const std::string SETUP = "setup";
 
-  ClusterCoordinator::SetupWriter writer() {
-    return [this](const RunRequest& r) {
-      std::lock_guard<std::mutex> lock(mutex);
-      request = r;
-      return std::string("setup");
-    };
-  }
-  SetupReader reader() {
-    return [this](const std::string&) {
-      std::lock_guard<std::mutex> lock(mutex);
-      RunRequest r = request;
-      r.executor = nullptr;
-      r.threads = 1;
-      return r;
-    };
-  }
-};
+SetupReader reader_of(RunRequest request) {
+  request.executor = nullptr;
+  request.threads = 1;
+  return [request](const std::string&) { return request; };
+}
 
 struct RunCase {
   const char* name;
@@ -90,7 +75,6 @@ const RunCase CASES[] = {
 }  // namespace
 
 TEST(Cluster, EveryNumberOfWorkersGivesTheRunOfTheThreadEngine) {
-  TestSetup setup;
   for (const RunCase& c : CASES) {
     SCOPED_TRACE(c.name);
     RecordedRun threads;
@@ -99,7 +83,7 @@ TEST(Cluster, EveryNumberOfWorkersGivesTheRunOfTheThreadEngine) {
     const int few = 1 + static_cast<int>(&c - CASES) % 4;
     for (int workers : {few, 5 - few}) {
       SCOPED_TRACE(std::to_string(workers) + " workers");
-      InProcessCluster cluster(workers, setup.writer(), setup.reader());
+      InProcessCluster cluster(workers, SETUP, reader_of(request_of(c)));
       RunRequest request = request_of(c);
       request.executor = &cluster.coordinator();
       RecordedRun run;
@@ -136,14 +120,25 @@ class WorkerEnd : public Transport {
   Transport& end_;
 };
 
-// Three workers on threads, whose ends the test watches, and their coordinator.
+// Three finds from 1,000,000,000 (the first in window 0, on worker 1's first chunk).
+RunRequest three_finds() {
+  RunRequest request;
+  request.start = "1000000000";
+  request.wanted = 3;
+  return request;
+}
+
+// Three workers on threads, whose ends the test watches, and their coordinator,
+// for the run `request`; `read`, when given, reads each worker's setup instead.
 class WatchedCluster {
  public:
-  explicit WatchedCluster(TestSetup& setup, const std::function<RunRequest(const std::string&, int)>& read = {})
-      : network_(WORKERS + 1), coordinator_(network_.rank(0), WORKERS, setup.writer()) {
+  explicit WatchedCluster(const RunRequest& request = three_finds(),
+                          const std::function<RunRequest(const std::string&, int)>& read = {})
+      : request_(request), network_(WORKERS + 1), coordinator_(network_.rank(0), WORKERS, SETUP) {
+    request_.executor = &coordinator_;
     for (int w = 1; w <= WORKERS; ++w) ends_.push_back(std::make_unique<WorkerEnd>(network_.rank(w)));
     for (int w = 1; w <= WORKERS; ++w) {
-      SetupReader reader = setup.reader();
+      SetupReader reader = reader_of(request);
       if (read) reader = [read, w](const std::string& body) { return read(body, w); };
       threads_.emplace_back([this, w, reader] { serve_coordinator(end(w), reader); });
     }
@@ -156,6 +151,8 @@ class WatchedCluster {
   static constexpr int WORKERS = 3;
   WorkerEnd& end(int worker) { return *ends_[static_cast<size_t>(worker - 1)]; }
   ClusterCoordinator& coordinator() { return coordinator_; }
+  // The run, searched by this cluster.
+  const RunRequest& request() const { return request_; }
   // Whether every worker answered the one stop of the run.
   bool every_worker_stopped() {
     for (int w = 1; w <= WORKERS; ++w)
@@ -164,20 +161,12 @@ class WatchedCluster {
   }
 
  private:
+  RunRequest request_;
   InMemoryNetwork network_;
   ClusterCoordinator coordinator_;
   std::vector<std::unique_ptr<WorkerEnd>> ends_;
   std::vector<std::thread> threads_;
 };
-
-// Three finds from 1,000,000,000 (the first in window 0, on worker 1's first chunk).
-RunRequest three_finds(ClusterCoordinator& coordinator) {
-  RunRequest request;
-  request.start = "1000000000";
-  request.wanted = 3;
-  request.executor = &coordinator;
-  return request;
-}
 
 }  // namespace
 
@@ -215,10 +204,9 @@ TEST(Cluster, ADamagedReportEndsTheRunAndStopsEveryWorker) {
       {"a cut message", [](std::string& body) { body.resize(body.size() / 2); },
        "worker 1: a report is damaged (cut short or not JSON)"},
   };
-  TestSetup setup;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WatchedCluster cluster(setup);
+    WatchedCluster cluster;
     bool damaged = false;
     cluster.end(1).damage = [&](MessageKind kind, std::string& body) {
       if (kind != MessageKind::report || damaged || json::parse(body)["finds"].empty()) return;
@@ -226,7 +214,7 @@ TEST(Cluster, ADamagedReportEndsTheRunAndStopsEveryWorker) {
       c.damage(body);
     };
     RecordedRun run;
-    run.run(three_finds(cluster.coordinator()));
+    run.run(cluster.request());
     EXPECT_TRUE(damaged);
     EXPECT_EQ(run.how, RunEnd::error);
     EXPECT_EQ(run.errors, std::vector<std::string>{c.error});
@@ -238,15 +226,14 @@ TEST(Cluster, ADamagedReportEndsTheRunAndStopsEveryWorker) {
 // An error on a worker, a handler that raises (a results file that cannot be
 // written) and a stop: every worker stopped before the run ends.
 TEST(Cluster, EveryEndOfTheRunStopsEveryWorker) {
-  TestSetup setup;
   {
     SCOPED_TRACE("a worker's error");
-    WatchedCluster cluster(setup, [&](const std::string& body, int worker) {
+    WatchedCluster cluster(three_finds(), [](const std::string& body, int worker) {
       if (worker == 2) throw std::runtime_error("out of memory");
-      return setup.reader()(body);
+      return reader_of(three_finds())(body);
     });
     RecordedRun run;
-    run.run(three_finds(cluster.coordinator()));
+    run.run(cluster.request());
     EXPECT_EQ(run.errors, std::vector<std::string>{"worker 2: out of memory"});
     EXPECT_TRUE(cluster.every_worker_stopped());
   }
@@ -257,21 +244,21 @@ TEST(Cluster, EveryEndOfTheRunStopsEveryWorker) {
         throw std::runtime_error("cannot write the results file");
       }
     };
-    WatchedCluster cluster(setup);
+    WatchedCluster cluster;
     FullDisk run;
-    run.run(three_finds(cluster.coordinator()));
+    run.run(cluster.request());
     EXPECT_EQ(run.how, RunEnd::error);
     EXPECT_EQ(run.errors, std::vector<std::string>{"cannot write the results file"});
     EXPECT_TRUE(cluster.every_worker_stopped());
   }
   {
     SCOPED_TRACE("a stop");
-    WatchedCluster cluster(setup);
+    WatchedCluster cluster;
     RecordedRun run;
     run.on_progress = [&](const SearchProgress& progress) {
       if (progress.windows >= 2) run.search.stop();
     };
-    RunRequest request = three_finds(cluster.coordinator());
+    RunRequest request = cluster.request();
     request.wanted = INT32_MAX;
     run.run(request);
     EXPECT_EQ(run.how, RunEnd::stopped);
@@ -294,7 +281,6 @@ TEST(Cluster, AStoppedRunContinuesFromItsWindowsFinishedAhead) {
       then = progress;
     }
   };
-  TestSetup setup;
   RunRequest request;
   request.start = "1000000000";
   request.wanted = 40;
@@ -307,7 +293,7 @@ TEST(Cluster, AStoppedRunContinuesFromItsWindowsFinishedAhead) {
     Boundary stopped;
     FinishedRanges kept;
     {
-      WatchedCluster cluster(setup);
+      WatchedCluster cluster(request);
       // Worker 1 reports late: the others finish chunks above its own.
       cluster.end(1).damage = [](MessageKind kind, std::string&) {
         if (kind == MessageKind::report) std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -315,9 +301,7 @@ TEST(Cluster, AStoppedRunContinuesFromItsWindowsFinishedAhead) {
       stopped.on_progress = [&](const SearchProgress& progress) {
         if (progress.found >= 10) stopped.search.stop();
       };
-      RunRequest first = request;
-      first.executor = &cluster.coordinator();
-      stopped.run(first);
+      stopped.run(cluster.request());
       kept = cluster.coordinator().finished_ahead();
     }
     ASSERT_EQ(stopped.how, RunEnd::stopped);
@@ -331,7 +315,7 @@ TEST(Cluster, AStoppedRunContinuesFromItsWindowsFinishedAhead) {
     if (continued_by == 0) {
       continued.run(rest);
     } else {
-      InProcessCluster cluster(continued_by, setup.writer(), setup.reader());
+      InProcessCluster cluster(continued_by, SETUP, reader_of(request));
       rest.executor = &cluster.coordinator();
       continued.run(rest);
     }
