@@ -1,11 +1,13 @@
 // norvane-mpi under real mpirun: the same output as norvane-cli for a few numbers
 // of ranks, also with workers slowed down at random; bad input; a job killed as a
-// whole or stopped by SIGTERM and resumed with another number of ranks.
+// whole, mpirun killed inside deep chunks, or stopped by SIGTERM, and resumed with
+// another number of ranks.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "tests/cli/cli_support.h"
@@ -181,6 +183,52 @@ TEST(Mpi, KilledJobResumesWithAnotherNumberOfRanks) {
   EXPECT_NE(terminated.err.find("norvane-mpi: terminated (SIGTERM): "), std::string::npos) << terminated.err;
 
   const Outcome resumed = run_mpi(4, {"--resume", checkpoint, "--threads", "1"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(cli.out));
+}
+
+// mpirun alone killed with SIGKILL while its workers are inside long deep chunks
+// (the checkpoint holds windows finished ahead of its next window), its ranks
+// ending with it, then resumed with another number of ranks: the results file holds
+// norvane-cli's output, and the resumed run does not search again the windows the
+// checkpoint kept.
+TEST(Mpi, KilledInsideDeepChunksResumesWithAnotherNumberOfRanks) {
+  const std::vector<std::string> search = {"--count", "3", "--sieve-depth", "3e8"};
+  const Outcome cli = run_cli(search);
+  ScratchDirectory dir;
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  auto windows_ahead = [&] {
+    const nlohmann::json document = nlohmann::json::parse(read_file(checkpoint), nullptr, false);
+    return document.is_object() ? document["payload"].value("finished_ahead", nlohmann::json::array()) : nlohmann::json();
+  };
+
+  nlohmann::json kept;
+  bool ranks_ended = true;
+  const Outcome killed = run_mpi(
+      3, joined(search, {"--threads", "1", "-o", results, "--checkpoint", checkpoint, "--checkpoint-interval", "0.1"}),
+      [&](pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while ((kept = windows_ahead()).empty() && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        const std::vector<pid_t> tree = descendants(pid);
+        kill(pid, SIGKILL);
+        // The ranks lose mpirun and end; any that lingers is a fault, and is killed.
+        const auto gone = std::chrono::steady_clock::now() + 30s;
+        for (pid_t rank : tree) {
+          while (process_runs(rank) && rank != pid && std::chrono::steady_clock::now() < gone)
+            std::this_thread::sleep_for(10ms);
+          if (rank != pid && process_runs(rank)) {
+            ranks_ended = false;
+            kill(rank, SIGKILL);
+          }
+        }
+      });
+  EXPECT_EQ(killed.signal, SIGKILL);
+  EXPECT_TRUE(ranks_ended);
+  ASSERT_FALSE(kept.empty()) << killed.err;
+
+  const Outcome resumed = run_mpi(2, {"--resume", checkpoint, "--threads", "1"});
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(without_time_line(read_file(results)), without_time_line(cli.out));
 }
