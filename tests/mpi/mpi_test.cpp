@@ -4,6 +4,7 @@
 // another number of ranks.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -175,8 +176,16 @@ TEST(Mpi, KilledJobResumesWithAnotherNumberOfRanks) {
 
   const Outcome terminated = run_mpi(
       2, {"--resume", checkpoint, "--threads", "1"},
-      [](pid_t pid) {
-        std::this_thread::sleep_for(1500ms);
+      [&](pid_t pid) {
+        // Once rank 0 has written its first checkpoint (a new file), when it acts
+        // on the signal however loaded the machine.
+        struct stat before {}, now {};
+        stat(checkpoint.c_str(), &before);
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (stat(checkpoint.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+               std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(500ms);
         kill(pid, SIGTERM);  // mpirun passes it on to the ranks
       },
       slow);
