@@ -16,6 +16,7 @@
 #include "mp/mp_base.h"
 #include "mp/mp_number.h"
 #include "search/quadruplet_search.h"
+#include "search/window_executor.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
 #include "texts/start_text.h"
@@ -176,10 +177,15 @@ int run_console_search(const std::string& program, Options options, const Execut
   RunRequest request = run_request_for(options.run, inputs);
   request.first_window = state.totals.windows;
   request.found_before = state.totals.found;
+  request.finished_ahead = state.finished_ahead;
   request.threads = options.threads;
   // The workers of an executor get the run's arguments as they finally are (a
   // resumed run's are its checkpoint's).
-  if (executors) request.executor = &executors(worker_setup(options));
+  if (executors) {
+    WindowExecutor& executor = executors(worker_setup(options));
+    request.executor = &executor;
+    front_end.finished_ahead = [&executor] { return executor.finished_ahead(); };
+  }
   search.run(request, front_end);
   set_stop_target(nullptr);
   front_end.erase_progress();
