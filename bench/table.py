@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the README's benchmark tables (markdown) from bench_mp_* JSON output.
+"""Prints the benchmark tables of docs/performance.md (markdown) from bench_mp_* JSON output.
 
     bench/table.py build-bench/json/*.json
 

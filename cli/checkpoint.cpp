@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "mp/mp_number.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
-#include "texts/integer_field.h"
 #include "texts/start_text.h"
 
 namespace {
@@ -41,19 +41,9 @@ std::string checksum(const json& payload) {
 }
 
 json to_json(const Checkpoint& c) {
-  const RunArguments& a = c.arguments;
   const RunTotals& t = c.totals;
   return json{
-      {"arguments",
-       {{"start", a.start},
-        {"max_divisor", a.max_divisor},
-        {"min_divisor", a.min_divisor},
-        {"count", a.count},
-        {"max_windows", a.max_windows},
-        {"format", a.format == OutputFormat::jsonl ? "jsonl" : "text"},
-        {"output", a.output},
-        {"sieve_depth", sieve_depth_text(a.sieve)},
-        {"sieve_memory", a.sieve.memory_bytes}}},
+      {"arguments", arguments_to_json(c.arguments)},
       {"next_window", t.windows},
       {"finds", c.finds},
       {"seconds", t.seconds},
@@ -85,13 +75,6 @@ int64_t integer_at(const json& object, const char* key, int64_t lo, int64_t hi) 
   return value;
 }
 
-// The text at `key`: a string without NUL, which no command line can carry.
-std::string text_at(const json& object, const char* key) {
-  std::string text = object.at(key).get<std::string>();
-  if (text.find('\0') != std::string::npos) throw std::invalid_argument(key);
-  return text;
-}
-
 // n of a find: decimal without sign or leading zero, ending in 1 (the origin is a
 // multiple of 10 and candidates lie at positions 1, 11, ..).
 bool is_find_text(const std::string& n) {
@@ -114,41 +97,21 @@ uint64_t hash_value(const std::string& text) {
   return value;
 }
 
-// The arguments as the run reads them: a start it can read (a shorter one is
-// replaced, whatever it holds) and divisor fields it can read (empty: the default).
-void check_run_inputs(const RunArguments& a) {
+// The start as the run reads it: one it can read (a shorter one is replaced,
+// whatever it holds).
+void check_start(const RunArguments& a) {
   if (character_count(a.start) >= SHORTEST_START) {
     mp_number origin;
     read_run_origin(a.start, origin);
   }
-  if (!a.max_divisor.empty()) read_integer(a.max_divisor);
-  if (!a.min_divisor.empty()) read_integer(a.min_divisor);
 }
 
 // Raises an exception for anything the writer could not have written: values out
 // of their ranges, and state that contradicts itself or the arguments.
 Checkpoint from_json(const json& p) {
   Checkpoint c;
-  RunArguments& a = c.arguments;
-  const json& args = p.at("arguments");
-  a.start = text_at(args, "start");
-  a.max_divisor = text_at(args, "max_divisor");
-  a.min_divisor = text_at(args, "min_divisor");
-  a.count = static_cast<int32_t>(integer_at(args, "count", 1, 100));
-  a.max_windows = integer_at(args, "max_windows", 0, INT64_MAX);
-  const std::string format = args.at("format").get<std::string>();
-  if (format != "text" && format != "jsonl") throw std::invalid_argument("format");
-  a.format = format == "jsonl" ? OutputFormat::jsonl : OutputFormat::text;
-  a.output = text_at(args, "output");
-  if (!a.output.empty() && a.output[0] != '/') throw std::invalid_argument("output");  // made absolute by the run
-  // Checkpoints of runs before the deep sieve lack its settings: such a run goes on
-  // with the defaults.
-  a.sieve.memory_bytes = args.contains("sieve_memory")
-                             ? static_cast<uint64_t>(integer_at(args, "sieve_memory", 1, INT64_MAX))
-                             : DEFAULT_SIEVE_MEMORY;
-  if (args.contains("sieve_depth") && !read_sieve_depth(text_at(args, "sieve_depth"), a.sieve))
-    throw std::invalid_argument("sieve_depth");
-  check_run_inputs(a);
+  const RunArguments& a = c.arguments = arguments_from_json(p.at("arguments"));
+  check_start(a);
 
   RunTotals& t = c.totals;
   const int64_t last_window = a.max_windows == 0 ? RUN_WINDOWS - 1 : std::min(a.max_windows, RUN_WINDOWS - 1);
@@ -191,6 +154,11 @@ CheckpointError system_error(const std::string& what, const std::string& path) {
 }  // namespace
 
 CheckpointLock::CheckpointLock(const std::string& checkpoint_path) {
+  // A checkpoint is a regular file or none yet: a device would be read forever, or
+  // replaced by the first checkpoint written.
+  struct stat status {};
+  if (stat(checkpoint_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    throw CheckpointError("the checkpoint '" + checkpoint_path + "' is not a regular file");
   const std::string path = checkpoint_path + ".lock";
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) throw system_error("cannot lock the checkpoint", path);

@@ -34,7 +34,8 @@ class CheckpointError : public std::runtime_error {
 };
 
 // Holds "<checkpoint>.lock" locked while a run uses the checkpoint, so that a second
-// run on the same checkpoint is refused instead of overwriting it.
+// run on the same checkpoint is refused instead of overwriting it. A checkpoint path
+// that names anything but a regular file is refused.
 class CheckpointLock {
  public:
   explicit CheckpointLock(const std::string& checkpoint_path);  // raises CheckpointError

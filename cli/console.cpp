@@ -7,6 +7,7 @@
 #include "cli/console_run.h"
 #include "cli/options.h"
 #include "cli/stop_signals.h"
+#include "cli/worker_setup.h"
 
 int run_console_program(const std::string& program, int argc, const char* const* argv,
                         const ExecutorFactory& executor) {
@@ -21,6 +22,6 @@ int run_console_program(const std::string& program, int argc, const char* const*
   }
   if (!options) return EXIT_FOUND;
   WindowExecutor* windows = nullptr;
-  if (executor) windows = &executor(options->given.contains("threads") ? options->threads : 0);
+  if (executor) windows = &executor(worker_setup(*options));
   return run_console_search(program, *options, windows);
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+
+#include "search/run_request.h"
 
 class WindowExecutor;
 
@@ -12,8 +15,10 @@ constexpr int EXIT_WINDOW_LIMIT = 1;
 constexpr int EXIT_ERROR = 2;
 
 // Gives the executor that searches the windows of a run in place of this process's
-// threads, for the worker threads the command line asks for (0: not given).
-using ExecutorFactory = std::function<WindowExecutor&(int threads)>;
+// threads (norvane-mpi's coordinator), for the run's worker setup: a JSON text of
+// the run's arguments and the worker threads the command line asks for, which
+// every worker turns into its run request with worker_run_request.
+using ExecutorFactory = std::function<WindowExecutor&(const std::string& worker_setup)>;
 
 // Parses the command line of `program` (answering --help and --version, refusing a
 // bad one with exit status 2), stops the run on SIGINT, SIGTERM and SIGHUP, runs the
@@ -22,3 +27,14 @@ using ExecutorFactory = std::function<WindowExecutor&(int threads)>;
 // `executor`, the run's windows are searched through the executor it gives.
 int run_console_program(const std::string& program, int argc, const char* const* argv,
                         const ExecutorFactory& executor = {});
+
+// A worker setup that cannot be used: the message says why.
+class WorkerSetupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The run request of a worker setup (ExecutorFactory), read and checked as the
+// console reads its arguments, from the run's first window on the setup's threads
+// (default_threads where the command line gave none). Raises WorkerSetupError.
+RunRequest worker_run_request(const std::string& worker_setup, int default_threads);

@@ -119,9 +119,16 @@ void ConsoleFrontEnd::ended(RunEnd how, const SearchProgress& progress) {
   how_ = how;
   final_ = progress;
   if (how == RunEnd::error || options_.run.format != OutputFormat::text) return;
-  // The end lines of every run that was not ended by an error.
-  write_output(time_line(time_text(before_.seconds + session_seconds(), decimal_separator())) + "\n", false);
-  write_output(std::string(SEPARATOR_LINE) + "\n", false);
+  // The end lines of every run that was not ended by an error. A results file that
+  // cannot take them turns the run's end into that error: the caller still writes
+  // the closing line and the last checkpoint.
+  try {
+    write_output(time_line(time_text(before_.seconds + session_seconds(), decimal_separator())) + "\n", false);
+    write_output(std::string(SEPARATOR_LINE) + "\n", false);
+  } catch (const std::exception& e) {
+    how_ = RunEnd::error;
+    error(e.what());
+  }
 }
 
 void ConsoleFrontEnd::note(const std::string& text) {

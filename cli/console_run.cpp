@@ -3,7 +3,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -26,21 +25,6 @@ namespace {
 int refuse(const std::string& program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n%s\n", program.c_str(), message.c_str(), help_hint(program).c_str());
   return EXIT_ERROR;
-}
-
-const char* format_name(OutputFormat format) { return format == OutputFormat::jsonl ? "jsonl" : "text"; }
-
-// A run's arguments as texts, by option name.
-std::vector<std::pair<std::string, std::string>> argument_texts(const RunArguments& a) {
-  return {{"start", a.start},
-          {"max-divisor", a.max_divisor},
-          {"min-divisor", a.min_divisor},
-          {"count", std::to_string(a.count)},
-          {"max-windows", std::to_string(a.max_windows)},
-          {"format", format_name(a.format)},
-          {"output", a.output},
-          {"sieve-depth", sieve_depth_text(a.sieve)},
-          {"sieve-memory", std::to_string(a.sieve.memory_bytes)}};
 }
 
 // A start text for `number` that the run does not replace: padded with zeros after
@@ -128,25 +112,32 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     return refuse(program, e.what());
   }
   if (resumed) {
-    const auto recorded = argument_texts(state.arguments);
-    const auto wanted = argument_texts(options.run);
-    for (size_t i = 0; i < recorded.size(); ++i) {
-      const std::string& name = recorded[i].first;
-      if (!options.given.contains(name)) continue;
-      std::string value = wanted[i].second;
-      if (name == "output" && !value.empty()) value = std::filesystem::absolute(value).string();
-      if (value != recorded[i].second)
-        return refuse(program, "--" + name + " '" + shown_text(wanted[i].second) + "' conflicts with the checkpoint '" +
-                                   options.resume + "', whose run has '" + shown_text(recorded[i].second) + "'");
+    // What was given again must agree with the checkpoint's run, but for what a
+    // resumed run may change (a new --max-windows extends a capped run).
+    RunArguments run = state.arguments;
+    std::vector<std::string> changes;
+    for (const RunArgument& row : run_argument_table()) {
+      if (!options.given.contains(row.name) || row.get(options.run) == row.get(state.arguments)) continue;
+      if (!row.changes_on_resume)
+        return refuse(program, option_name(row) + " '" + shown_text(row.get(options.run)) +
+                                   "' conflicts with the checkpoint '" + options.resume + "', whose run has '" +
+                                   shown_text(row.get(state.arguments)) + "'");
+      row.set(run, row.get(options.run));
+      changes.push_back(option_name(row) + ": the resumed run has " + shown_value(row, run) +
+                        ", the checkpoint's run had " + shown_value(row, state.arguments));
     }
-    options.run = state.arguments;
+    if (run.max_windows > 0 && run.max_windows < state.totals.windows)
+      return refuse(program, "--max-windows " + std::to_string(run.max_windows) + " lies below the " +
+                                 std::to_string(state.totals.windows) + " windows that the checkpoint '" +
+                                 options.resume + "' has searched");
+    for (const std::string& change : changes) note(change);
+    options.run = state.arguments = run;
     if (options.checkpoint.empty()) options.checkpoint = options.resume;
     if (state.complete) {
       note("the search of '" + options.resume + "' is complete: " + std::to_string(state.finds.size()) + " found");
       return EXIT_FOUND;
     }
   } else {
-    if (!options.run.output.empty()) options.run.output = std::filesystem::absolute(options.run.output).string();
     state.arguments = options.run;
   }
 
@@ -181,15 +172,10 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     return refuse(program, e.what());
   }
 
-  RunRequest request;
-  request.start = inputs.start;
-  request.divisors = inputs.divisors;
-  request.wanted = options.run.count;
+  RunRequest request = run_request_for(options.run, inputs);
   request.first_window = state.totals.windows;
   request.found_before = state.totals.found;
-  request.end_window = options.run.max_windows;
   request.threads = options.threads;
-  request.sieve = inputs.sieve;
   request.executor = executor;
   search.run(request, front_end);
   set_stop_target(nullptr);

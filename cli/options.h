@@ -8,26 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "search/run_request.h"
+#include "cli/run_arguments.h"
 
-enum class OutputFormat { text, jsonl };
-
-// What the deep sieve may hold unless --sieve-memory says otherwise: 1 GiB.
-constexpr uint64_t DEFAULT_SIEVE_MEMORY = uint64_t{1} << 30;
-
-// The arguments that make a run what it is: a checkpoint keeps them, and a
-// resumed run takes them from there.
-struct RunArguments {
-  std::string start = std::string(99, '1') + "0";
-  std::string max_divisor = "10000";
-  std::string min_divisor = "3";
-  int32_t count = 1;
-  int64_t max_windows = 0;  // 0: no limit
-  OutputFormat format = OutputFormat::text;
-  std::string output;  // results file; empty: none
-  SieveDepth sieve{SieveDepth::Mode::automatic, 0, DEFAULT_SIEVE_MEMORY};
-};
-
+// The command line: the run's arguments (the table of cli/run_arguments.h) and the
+// options of this process.
 struct Options {
   RunArguments run;
   // The start came from this file ("-": standard input), not from --start.
@@ -57,14 +41,3 @@ std::optional<Options> parse_options(const std::string& program, int argc, const
 
 // The line that ends every usage error: "Try '<program> --help' for more information."
 std::string help_hint(const std::string& program);
-
-// The sieve depth as --sieve-depth takes it and a checkpoint keeps it: "auto",
-// "table", or the largest prime in decimal.
-std::string sieve_depth_text(const SieveDepth& sieve);
-// Sets the mode and depth of `sieve` from such a text (also 1e9 or 2.5e10 for a
-// depth), keeping its memory; false for anything else, or a depth that does not
-// lie above the table's largest prime.
-bool read_sieve_depth(const std::string& text, SieveDepth& sieve);
-// Bytes of a --sieve-memory text: a positive number with an optional K, M, G or T
-// (binary multiples); false for anything else.
-bool read_memory_size(const std::string& text, uint64_t& bytes);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,14 @@ void lock_for_this_run(int fd, const std::string& path) {
     if (errno == EWOULDBLOCK) throw std::runtime_error("the results file '" + path + "' is in use by another run");
     throw file_error("cannot lock the results file", path);
   }
+}
+
+// A results file must be a regular file: a device or a pipe never ends, and its
+// hash would be read forever.
+void check_regular(int fd, const std::string& path) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) throw file_error("cannot open the results file", path);
+  if (!S_ISREG(status.st_mode)) throw std::runtime_error("the results file '" + path + "' is not a regular file");
 }
 
 // Hashes the first `size` bytes of the open file (all of it when size is -1);
@@ -60,6 +69,7 @@ ResultsFile::ResultsFile(const std::string& path) : path_(path), hash_(fnv1a(nul
   if (fd_ < 0) throw file_error("cannot open the results file", path);
   lock_for_this_run(fd_, path);
   try {
+    check_regular(fd_, path);
     size_ = hash_prefix(fd_, path, -1, hash_);
   } catch (...) {
     close(fd_);
@@ -72,6 +82,7 @@ ResultsFile::ResultsFile(const std::string& path, uint64_t size, uint64_t hash) 
   if (fd_ < 0) throw file_error("cannot open the results file", path);
   lock_for_this_run(fd_, path);
   try {
+    check_regular(fd_, path);
     size_ = hash_prefix(fd_, path, static_cast<int64_t>(size), hash_);
     if (size_ != size)
       throw std::runtime_error("the results file '" + path + "' holds " + std::to_string(size_) +

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/machine.h"
+#include "cli/number_text.h"
 #include "cli/start_number.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
@@ -14,13 +15,10 @@
 
 namespace {
 
-// A divisor option's value as typed, before the bounds apply (empty: its default).
-int32_t typed_divisor(const std::string& option, const std::string& text, int32_t empty_value) {
-  try {
-    return text.empty() ? empty_value : read_integer(text);
-  } catch (const InvalidIntegerText& e) {
-    throw InputError(option + ": " + e.what());
-  }
+// A divisor option's value as typed (its row has checked that the text is a whole
+// number, or empty for the default), before the bounds apply.
+int64_t typed_divisor(const std::string& text, int64_t empty_value) {
+  return text.empty() ? empty_value : *read_whole_number(text);
 }
 
 // Whether small divisors among `primes` can make a quadruplet: 5 divides none of
@@ -37,6 +35,10 @@ bool can_supply_quadruplets(const std::vector<int32_t>& primes) {
   return usable >= 4 || (three && usable >= 3);
 }
 
+// The address space a run maps beyond its table, sieves and stacks: its numbers,
+// the library's scratch, the threads' small allocations.
+constexpr uint64_t RUN_SPARE_BYTES = 16 << 20;
+
 std::string megabytes(uint64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
@@ -48,16 +50,8 @@ std::string checked_start(const Options& options, const std::function<void(const
   const std::string& start = options.run.start;
   const std::string option = options.start_file ? "--start-file '" + *options.start_file + "'" : "--start";
   const std::string problem = decimal_number_problem(start);
-  if (!problem.empty()) {
-    std::string library;  // the reader's own message, where it refuses the text too
-    try {
-      mp_number probe;
-      mp_read_decimal(probe, start);
-    } catch (const MPXError& e) {
-      library = std::string(" (") + e.what() + ")";
-    }
-    throw InputError(option + ": '" + shown_text(start) + "' is not a decimal number: " + problem + library);
-  }
+  if (!problem.empty())
+    throw InputError(option + ": '" + shown_text(start) + "' is not a decimal number: " + problem);
   if (!replaces_start(start)) return start;
   note(option + (options.start_file ? ": '" : " '") + start + "' is shorter than " + std::to_string(SHORTEST_START) +
        " characters: the search starts from " + REPLACEMENT_START);
@@ -67,9 +61,12 @@ std::string checked_start(const Options& options, const std::function<void(const
 DivisorRange checked_divisors(const Options& options, const std::function<void(const std::string&)>& note) {
   const std::string& max_text = options.run.max_divisor;
   const std::string& min_text = options.run.min_divisor;
-  const int32_t typed_max = typed_divisor("--max-divisor", max_text, 10000);
-  const int32_t typed_min = typed_divisor("--min-divisor", min_text, 3);
-  const DivisorRange divisors{read_smallest_divisor(min_text), read_largest_divisor(max_text)};
+  const int64_t typed_max = typed_divisor(max_text, DEFAULT_LARGEST_DIVISOR);
+  const int64_t typed_min = typed_divisor(min_text, SMALLEST_DIVISOR);
+  // The window's bounds (texts/integer_field.h), on numbers of any size.
+  const DivisorRange divisors{static_cast<int32_t>(std::clamp<int64_t>(typed_min, SMALLEST_DIVISOR, INT32_MAX)),
+                              static_cast<int32_t>(std::clamp<int64_t>(typed_max, LOWEST_LARGEST_DIVISOR,
+                                                                       HIGHEST_LARGEST_DIVISOR))};
   if (typed_max < divisors.max_divisor)
     note("--max-divisor " + std::to_string(typed_max) + " is below " + std::to_string(divisors.max_divisor) +
          ": the largest small divisor is " + std::to_string(divisors.max_divisor));
@@ -97,20 +94,31 @@ DivisorRange checked_divisors(const Options& options, const std::function<void(c
   return divisors;
 }
 
-// Threads beyond the cores share them; threads whose sieves would not fit are refused.
-// Returns the memory left beside the table and the sieves.
+// Threads beyond the cores share them; threads whose sieves would not fit in the
+// memory available, or whose sieves and stacks would not fit in the address space
+// left under ulimit -v, are refused before anything is allocated. Returns the memory
+// left beside the table and the sieves (and stacks, under a limit).
 uint64_t check_threads(int32_t threads, const std::function<void(const std::string&)>& note) {
+  const std::string option = "--threads " + std::to_string(threads);
   const uint64_t needed = run_memory_bytes(threads);
   const uint64_t available = available_memory_bytes();
   if (needed > available)
-    throw InputError("--threads " + std::to_string(threads) + ": the table and a sieve for each thread need " +
-                     megabytes(needed) + ", more than the " + megabytes(available) + " of memory available");
+    throw InputError(option + ": the table and a sieve for each thread need " + megabytes(needed) + ", more than the " +
+                     megabytes(available) + " of memory available");
+  uint64_t left = available - needed;
+  if (const std::optional<uint64_t> space = address_space_left()) {
+    // Beside the table and sieves: each thread's stack, and room for the numbers.
+    const uint64_t mapped = needed + static_cast<uint64_t>(threads) * thread_stack_bytes() + RUN_SPARE_BYTES;
+    if (mapped > *space)
+      throw InputError(option + ": the table, and a sieve and a stack for each thread, need " + megabytes(mapped) +
+                       " of address space, more than the " + megabytes(*space) + " that ulimit -v leaves");
+    left = std::min(left, *space - mapped);
+  }
   const int cores = core_count();
   if (threads > cores)
-    note("--threads " + std::to_string(threads) + " is more than the " + std::to_string(cores) +
-         (cores == 1 ? " core" : " cores") + " here: the threads take turns on them, each with a sieve of " +
-         megabytes(WORKER_SIEVE_BYTES));
-  return available - needed;
+    note(option + " is more than the " + std::to_string(cores) + (cores == 1 ? " core" : " cores") +
+         " here: the threads take turns on them, each with a sieve of " + megabytes(WORKER_SIEVE_BYTES));
+  return left;
 }
 
 }  // namespace
@@ -131,9 +139,22 @@ RunInputs read_run_inputs(const Options& options, bool threads_here, const std::
   }
   try {
     read_run_origin(inputs.start, inputs.origin);
-  } catch (const MPXError& e) {
-    throw InputError(std::string("--start: ") + e.what());
+  } catch (const MPXMaxDigits&) {
+    throw InputError("--start: the number is longer than a run can hold (" + std::to_string(MP_MAXDIGITS) +
+                     " digits of 31 bits, about 1.5*10^8 decimal digits)");
+  } catch (const MPXMemory&) {
+    throw InputError("--start: there is not enough memory to read the number");
   }
   if (inputs.origin.v.sign != 0) note("--start is negative: no quadruplet lies below zero");
   return inputs;
+}
+
+RunRequest run_request_for(const RunArguments& arguments, const RunInputs& inputs) {
+  RunRequest request;
+  request.start = inputs.start;
+  request.divisors = inputs.divisors;
+  request.wanted = arguments.count;
+  request.end_window = arguments.max_windows;
+  request.sieve = inputs.sieve;
+  return request;
 }

@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "mp/mp_number.h"
 #include "search/divisor_range.h"
+#include "search/run_request.h"
 
 // An input the run refuses: the message names the option and says why.
 class InputError : public std::runtime_error {
@@ -31,3 +32,8 @@ struct RunInputs {
 // With threads_here, the worker threads run in this process and are checked against
 // this machine. Throws InputError.
 RunInputs read_run_inputs(const Options& options, bool threads_here, const std::function<void(const std::string&)>& note);
+
+// The request of a run with these arguments and their checked inputs, from its
+// first window on one thread; the caller sets where a continued run goes on and
+// how its windows are searched.
+RunRequest run_request_for(const RunArguments& arguments, const RunInputs& inputs);

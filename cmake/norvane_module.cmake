@@ -8,7 +8,8 @@
 # headers listed as PUBLIC_HEADERS (again by their repository path, "mp/mp_base.h"), and
 # only when linking the target: they are reached through a directory of links in the build
 # tree, so an include of another folder's internal header, or of a folder not linked, fails
-# to compile. The allowed edges between folders are listed in scripts/layers.
+# to compile. The allowed edges between folders are listed in scripts/layers, the one list:
+# scripts/check-layers checks the includes against it, and the configuration the links.
 # A fresh directory of links to the given headers of a folder, by repository path.
 function(norvane_header_links dir folder)
   file(REMOVE_RECURSE ${dir})
@@ -22,9 +23,34 @@ function(norvane_header_links dir folder)
   endforeach()
 endfunction()
 
+# norvane_check_edges: fails the configuration when a target of `folder` links a
+# module of a folder that scripts/layers does not allow it to include, so that the
+# includes (scripts/check-layers) and the links keep to the one list of edges.
+function(norvane_check_edges target folder)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/layers lines REGEX "^${folder}:")
+  if(NOT lines)
+    message(FATAL_ERROR "scripts/layers has no line for ${folder}/ (of ${target})")
+  endif()
+  string(REGEX REPLACE "^${folder}:[ ]*" "" allowed "${lines}")
+  string(REGEX REPLACE "#.*" "" allowed "${allowed}")
+  separate_arguments(allowed)
+  foreach(dependency ${ARGN})
+    get_property(dependency_folder GLOBAL PROPERTY NORVANE_FOLDER_${dependency})
+    if(NOT dependency_folder OR dependency_folder STREQUAL folder)
+      continue()  # a library from outside the tree, or the folder's own
+    endif()
+    if(NOT dependency_folder IN_LIST allowed)
+      message(FATAL_ERROR "${target} (${folder}/) links ${dependency} (${dependency_folder}/), "
+                          "an edge that scripts/layers does not allow")
+    endif()
+  endforeach()
+endfunction()
+
 function(norvane_module target)
   cmake_parse_arguments(M "" "" "SOURCES;PUBLIC_HEADERS;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY NORVANE_FOLDER_${target} ${folder})
+  norvane_check_edges(${target} ${folder} ${M_DEPENDS} ${M_PRIVATE_DEPENDS})
 
   # What the folder's own sources see: the whole folder.
   set(private_dir ${CMAKE_BINARY_DIR}/include/private/${target})
@@ -49,6 +75,7 @@ endfunction()
 function(norvane_program target)
   cmake_parse_arguments(P "" "" "SOURCES;DEPENDS" ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  norvane_check_edges(${target} ${folder} ${P_DEPENDS})
   set(private_dir ${CMAKE_BINARY_DIR}/include/private/${target})
   get_filename_component(parent ${private_dir}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "cli/checkpoint.h"
+#include "cli/number_text.h"
 #include "cli/results_file.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_reader.h"
 #include "search/run_origin.h"
-#include "texts/integer_field.h"
 #include "texts/start_text.h"
 
 namespace {
@@ -79,16 +79,8 @@ std::string written(const std::string& path, const Checkpoint& c) {
 
 bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
-// What a run reads as a divisor field: empty, or a 32-bit integer with blanks around.
-bool readable_field(const std::string& text) {
-  if (text.empty()) return true;
-  try {
-    read_integer(text);
-    return true;
-  } catch (const InvalidIntegerText&) {
-    return false;
-  }
-}
+// What a run reads as a divisor field: empty, or a whole number in the console's syntax.
+bool readable_field(const std::string& text) { return text.empty() || read_whole_number(text).has_value(); }
 
 // The finds are candidates in decimal (n = 10 k + 1 above zero), strictly ascending.
 std::string finds_problem(const std::vector<std::string>& finds) {
@@ -120,7 +112,7 @@ std::string problem(const Checkpoint& c) {
   const SearchCounts& k = t.counts;
   if (k.hits < 0 || k.tested < 0 || k.fermat_tests < 0 || k.fermat_passes < 0) return "negative counter";
   if (k.hits_left < 0 || k.hits_left > k.hits) return "hits left";
-  if (a.sieve.memory_bytes == 0) return "sieve memory";
+  if (a.sieve.memory_bytes < (uint64_t{1} << 20) || a.sieve.memory_bytes > (uint64_t{1} << 50)) return "sieve memory";
   if (!std::isfinite(t.seconds) || t.seconds < 0) return "seconds";
   if (holds_nul(a.start) || holds_nul(a.max_divisor) || holds_nul(a.min_divisor) || holds_nul(a.output))
     return "NUL in an argument";
@@ -179,7 +171,7 @@ void check_read(const std::string& path, const std::string& text) {
     if (out["hits_left"] != out["hits"]) fail("hits_left defaulted otherwise: '" + text + "'");
     out.erase("hits_left");
   }
-  for (const auto& [key, value] : {std::pair<const char*, json>{"sieve_depth", "auto"}, {"sieve_memory", DEFAULT_SIEVE_MEMORY}}) {
+  for (const auto& [key, value] : {std::pair<const char*, json>{"sieve_depth", "auto"}, {"sieve_memory", RunArguments().sieve.memory_bytes}}) {
     if (in.contains("arguments") && in["arguments"].is_object() && !in["arguments"].contains(key)) {
       if (out["arguments"][key] != value) fail(std::string(key) + " defaulted otherwise: '" + text + "'");
       out["arguments"].erase(key);

@@ -29,14 +29,7 @@ void ClusterCoordinator::search(const RunRequest& request, const std::atomic<boo
                  {{"first", chunk.first}, {"count", chunk.count}, {"report_seconds", chunk.report_seconds}});
   };
   for (int worker = 1; worker <= workers_; ++worker) {
-    send_message(worker, Tag::setup,
-                 {{"start", request.start},
-                  {"min_divisor", request.divisors.min_divisor},
-                  {"max_divisor", request.divisors.max_divisor},
-                  {"sieve_mode", static_cast<int>(request.sieve.mode)},
-                  {"sieve_depth", request.sieve.depth},
-                  {"sieve_memory", request.sieve.memory_bytes},
-                  {"threads", threads_}});
+    send_message(worker, Tag::setup, nlohmann::json::parse(setup_));
     hand_out(worker);
   }
 

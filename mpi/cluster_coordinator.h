@@ -5,20 +5,21 @@
 // when the run ends.
 #pragma once
 
+#include <string>
+
 #include "search/window_executor.h"
 
 class ClusterCoordinator : public WindowExecutor {
  public:
-  // workers: the ranks 1 .. workers; threads: each worker's threads (0: its own
-  // default).
-  ClusterCoordinator(int workers, int threads) : workers_(workers), threads_(threads) {}
+  // workers: the ranks 1 .. workers; setup: the run's worker setup (cli/console.h).
+  ClusterCoordinator(int workers, std::string setup) : workers_(workers), setup_(std::move(setup)) {}
 
   void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
   SearchCounts counts() const override { return counts_; }
 
  private:
   int workers_;
-  int threads_;
+  std::string setup_;
   SearchCounts counts_;  // all work the workers have reported in this search
 };
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 
+#include "cli/console.h"
 #include "mpi/messages.h"
 #include "search/quadruplet_search.h"
 
@@ -99,14 +100,9 @@ void serve_coordinator(int default_threads) {
     try {
       switch (message.tag) {
         case Tag::setup: {
-          const int threads = message.body.at("threads").get<int>();
-          run.threads = threads > 0 ? threads : default_threads;
-          run.start = message.body.at("start").get<std::string>();
-          run.divisors.min_divisor = message.body.at("min_divisor").get<int32_t>();
-          run.divisors.max_divisor = message.body.at("max_divisor").get<int32_t>();
-          run.sieve.mode = static_cast<SieveDepth::Mode>(message.body.at("sieve_mode").get<int>());
-          run.sieve.depth = message.body.at("sieve_depth").get<uint64_t>();
-          run.sieve.memory_bytes = message.body.at("sieve_memory").get<uint64_t>();
+          run = worker_run_request(message.body.dump(), default_threads);
+          run.wanted = INT_MAX;
+          run.keep_tables = true;
           SetupEvents events(search);
           ready = search.prepare(run, events);
           break;

@@ -33,8 +33,8 @@ int default_worker_threads(int rank) {
 int coordinate(int argc, char** argv, int ranks) {
   if (ranks == 1) return run_console_program(PROGRAM, argc, argv);
   std::optional<ClusterCoordinator> coordinator;
-  const int status = run_console_program(PROGRAM, argc, argv, [&](int threads) -> WindowExecutor& {
-    return coordinator.emplace(ranks - 1, threads);
+  const int status = run_console_program(PROGRAM, argc, argv, [&](const std::string& setup) -> WindowExecutor& {
+    return coordinator.emplace(ranks - 1, setup);
   });
   release_workers(ranks - 1);
   return status;

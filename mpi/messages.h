@@ -1,9 +1,8 @@
 // The messages between the coordinator (rank 0) and its workers: a tag and a JSON
 // document each.
 //
-//   coordinator -> worker: SETUP {start, min_divisor, max_divisor, sieve_mode,
-//                          sieve_depth, sieve_memory, threads}: build the table of
-//                          this run (the sieve settings are its RunRequest's);
+//   coordinator -> worker: SETUP {arguments, threads}: the run's worker setup
+//                          (cli/console.h); build the table of this run;
 //                          CHUNK {first, count, report_seconds}: search these
 //                          windows, reporting at that interval; STOP: end the
 //                          chunk (or the table build) now; QUIT: leave.

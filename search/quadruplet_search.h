@@ -27,7 +27,8 @@ class QuadrupletSearch {
   QuadrupletSearch& operator=(const QuadrupletSearch&) = delete;
 
   // Runs the search of `request` to its end, telling `events` on this thread. Any
-  // error ends the run with an error event; nothing is thrown.
+  // error, of the search or of an event handler, ends the run with an error event;
+  // only what events.ended throws (which it must not) reaches the caller.
   void run(const RunRequest& request, SearchEvents& events);
   // Builds the table a run of `request` needs, ahead of the run (which then keeps
   // it when the request says so): a cluster worker does so when it is set up, so

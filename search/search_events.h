@@ -61,6 +61,8 @@ class SearchEvents {
   virtual void scanned(const ScanSteps&) {}
   // An error ended the run: the library's message or the like.
   virtual void error(const std::string& /*message*/) {}
-  // The run is over.
+  // The run is over. The last call of a run, after which nothing reports an error:
+  // a subscriber whose work here can fail handles that itself (an exception thrown
+  // by any other event ends the run with the error event).
   virtual void ended(RunEnd, const SearchProgress&) {}
 };

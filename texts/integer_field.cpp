@@ -34,6 +34,10 @@ int32_t read_bounded_field(const std::string& text, int32_t empty_value, int32_t
   return std::clamp(value, lo, hi);
 }
 
-int32_t read_largest_divisor(const std::string& text) { return read_bounded_field(text, 10000, 1000, 10000000); }
+int32_t read_largest_divisor(const std::string& text) {
+  return read_bounded_field(text, DEFAULT_LARGEST_DIVISOR, LOWEST_LARGEST_DIVISOR, HIGHEST_LARGEST_DIVISOR);
+}
 
-int32_t read_smallest_divisor(const std::string& text) { return read_bounded_field(text, 3, 3, INT32_MAX); }
+int32_t read_smallest_divisor(const std::string& text) {
+  return read_bounded_field(text, SMALLEST_DIVISOR, SMALLEST_DIVISOR, INT32_MAX);
+}

@@ -119,7 +119,11 @@ TEST(Checkpoint, RefusesWhatTheWriterCouldNotHaveWritten) {
       {"relative results file", set_argument("output", "results.txt")},
       {"NUL in the results file", set_argument("output", std::string("/tmp/a\0b", 8))},
       {"unreadable start", set_argument("start", "12345678901x")},
-      {"unreadable divisor", set_argument("max_divisor", "1e4")},
+      {"unreadable divisor", set_argument("max_divisor", "1e4x")},
+      {"sieve memory below its range", set_argument("sieve_memory", 1024)},
+      {"sieve depth not as written", set_argument("sieve_depth", "1e9")},
+      {"count as text", set_argument("count", "3")},
+      {"argument missing", [](json& d) { d["payload"]["arguments"].erase("format"); }},
       {"window past the limit", set("next_window", 41)},
       {"window out of any run", [](json& d) {
          d["payload"]["arguments"]["max_windows"] = 0;

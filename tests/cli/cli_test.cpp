@@ -241,35 +241,44 @@ TEST(Cli, BadInputPrintsTheMessageAndNothingElse) {
     const char* message;  // the first line on stderr
   };
   const Case cases[] = {
-      {{"--max-divisor", "abc"}, "norvane-cli: --max-divisor: 'abc' is not a valid integer value"},
-      {{"--min-divisor", "1 2"}, "norvane-cli: --min-divisor: '1 2' is not a valid integer value"},
-      {{"--max-divisor", "y", "--min-divisor", "1 2"}, "norvane-cli: --max-divisor: 'y' is not a valid integer value"},
-      {{"--count", "0"}, "norvane-cli: --count must be from 1 to 100"},
-      {{"--count", "101"}, "norvane-cli: --count must be from 1 to 100"},
-      {{"--count", "two"}, "norvane-cli: --count: 'two' is not a valid integer value"},
-      {{"--max-windows", "0"}, "norvane-cli: --max-windows must be at least 1"},
-      {{"--threads", "0"}, "norvane-cli: --threads must be from 1 to 1024"},
-      {{"--checkpoint-interval", "0"}, "norvane-cli: --checkpoint-interval: '0' is not a number of seconds above 0"},
+      {{"--max-divisor", "abc"}, "norvane-cli: --max-divisor: 'abc' is not a whole number"},
+      {{"--min-divisor", "1 2"}, "norvane-cli: --min-divisor: '1 2' is not a whole number"},
+      {{"--max-divisor", "y", "--min-divisor", "1 2"}, "norvane-cli: --max-divisor: 'y' is not a whole number"},
+      {{"--min-divisor", "1.55e1"}, "norvane-cli: --min-divisor: '1.55e1' is not a whole number"},
+      {{"--count", "0"}, "norvane-cli: --count: '0' is not a whole number from 1 to 100"},
+      {{"--count", "101"}, "norvane-cli: --count: '101' is not a whole number from 1 to 100"},
+      {{"--count", "two"}, "norvane-cli: --count: 'two' is not a whole number from 1 to 100"},
+      {{"--max-windows", "-1"}, "norvane-cli: --max-windows: '-1' is not a whole number from 0 to 10^12"},
+      {{"--max-windows", "2e12"}, "norvane-cli: --max-windows: '2e12' is not a whole number from 0 to 10^12"},
+      {{"--threads", "0"}, "norvane-cli: --threads: '0' is not a whole number from 1 to 1024"},
+      {{"--checkpoint-interval", "0"},
+       "norvane-cli: --checkpoint-interval: '0' is not a number of seconds from 0.001 to 10^9"},
       {{"--format", "xml"}, "norvane-cli: --format: 'xml' is neither text nor jsonl"},
       {{"--frobnicate"}, "norvane-cli: The following argument was not expected: --frobnicate"},
       {{"extra"}, "norvane-cli: The following argument was not expected: extra"},
       {{"--start"}, "norvane-cli: --start: 1 required TEXT missing"},
+      {{"--output", ""}, "norvane-cli: --output: the file name is empty"},
+      {{"--checkpoint", ""}, "norvane-cli: --checkpoint: the file name is empty"},
+      {{"--resume", ""}, "norvane-cli: --resume: the file name is empty"},
+      {{"--start-file", ""}, "norvane-cli: --start-file: the file name is empty"},
       {{"--sieve-depth", "deep"},
-       "norvane-cli: --sieve-depth: 'deep' is neither auto nor table nor a number above 29005549 (the table's largest "
-       "prime)"},
+       "norvane-cli: --sieve-depth: 'deep' is neither auto nor table nor a whole number from 29005550 to 10^19 (above "
+       "the table's largest prime)"},
       {{"--sieve-depth", "29005549"},
-       "norvane-cli: --sieve-depth: '29005549' is neither auto nor table nor a number above 29005549 (the table's "
-       "largest prime)"},
+       "norvane-cli: --sieve-depth: '29005549' is neither auto nor table nor a whole number from 29005550 to 10^19 "
+       "(above the table's largest prime)"},
       {{"--sieve-depth", "1.5e1"},
-       "norvane-cli: --sieve-depth: '1.5e1' is neither auto nor table nor a number above 29005549 (the table's largest "
-       "prime)"},
-      {{"--sieve-depth", "1e20"},
-       "norvane-cli: --sieve-depth: '1e20' is neither auto nor table nor a number above 29005549 (the table's largest "
-       "prime)"},
-      {{"--sieve-memory", "0"}, "norvane-cli: --sieve-memory: '0' is not a size in bytes above 0 (such as 1G, 512M)"},
-      {{"--sieve-memory", "1.5G"}, "norvane-cli: --sieve-memory: '1.5G' is not a size in bytes above 0 (such as 1G, 512M)"},
+       "norvane-cli: --sieve-depth: '1.5e1' is neither auto nor table nor a whole number from 29005550 to 10^19 "
+       "(above the table's largest prime)"},
+      {{"--sieve-depth", "10^30"},
+       "norvane-cli: --sieve-depth: '10^30' is neither auto nor table nor a whole number from 29005550 to 10^19 "
+       "(above the table's largest prime)"},
+      {{"--sieve-memory", "0"},
+       "norvane-cli: --sieve-memory: '0' is not a size from 1M to 1P (bytes, or with K, M, G, T, P)"},
+      {{"--sieve-memory", "1.5G"},
+       "norvane-cli: --sieve-memory: '1.5G' is not a size from 1M to 1P (bytes, or with K, M, G, T, P)"},
       {{"--sieve-memory", "99999999999T"},
-       "norvane-cli: --sieve-memory: '99999999999T' is not a size in bytes above 0 (such as 1G, 512M)"},
+       "norvane-cli: --sieve-memory: '99999999999T' is not a size from 1M to 1P (bytes, or with K, M, G, T, P)"},
   };
   for (const Case& c : cases) {
     const Outcome o = run_cli(c.args);

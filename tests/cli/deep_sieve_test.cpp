@@ -67,5 +67,5 @@ TEST(DeepSieve, OlderCheckpointResumesWithTheDefaults) {
   write_file(path, document.dump());
   const SieveDepth sieve = read_checkpoint(path).arguments.sieve;
   EXPECT_EQ(sieve.mode, SieveDepth::Mode::automatic);
-  EXPECT_EQ(sieve.memory_bytes, DEFAULT_SIEVE_MEMORY);
+  EXPECT_EQ(sieve.memory_bytes, RunArguments().sieve.memory_bytes);
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/cli/cli_support.h"
+#include "tests/support/sanitized.h"
 
 namespace {
 
@@ -44,11 +45,10 @@ TEST(Inputs, StartFromAFileOrStandardInput) {
       {{"--start-file", dir.dir()}, "--start-file: cannot read '" + dir.dir() + "': Is a directory"},
       {{"--start-file", dir.path("junk.txt")},
        "--start-file '" + dir.path("junk.txt") +
-           "': '1000000000\\n2000000000' is not a decimal number: unexpected '\\n' at position 11 "
-           "(s_mp_read_radix: invalid char in str)"},
+           "': '1000000000\\n2000000000' is not a decimal number: unexpected '\\n' at position 11"},
       {{"--start-file", dir.path("empty.txt")},
        "--start-file '" + dir.path("empty.txt") +
-           "': '' is not a decimal number: it is empty (s_mp_read_radix: invalid char in str)"},
+           "': '' is not a decimal number: it is empty"},
       {{"--start", "1000000000", "--start-file", file}, "--start and --start-file cannot both be given"},
   };
   for (const auto& c : refused) {
@@ -60,27 +60,25 @@ TEST(Inputs, StartFromAFileOrStandardInput) {
 }
 
 // Junk is refused before the short-start rule could take it for a short start, in
-// plain words with the library's message after them.
+// plain words.
 TEST(Inputs, StartsThatAreNotDecimalNumbersAreRefused) {
   const struct {
     std::string start;
     std::string message;
   } cases[] = {
-      {"12a4", "'12a4' is not a decimal number: unexpected 'a' at position 3 (s_mp_read_radix: invalid char in str)"},
-      {"", "'' is not a decimal number: it is empty (s_mp_read_radix: invalid char in str)"},
-      {"   ", "'   ' is not a decimal number: it holds only blanks (s_mp_read_radix: invalid char in str)"},
-      {"+-5", "'+-5' is not a decimal number: unexpected '-' at position 2 (s_mp_read_radix: invalid char in str)"},
-      {"0x10", "'0x10' is not a decimal number: unexpected 'x' at position 2 (s_mp_read_radix: invalid char in str)"},
-      {"-", "'-' is not a decimal number: a sign without digits (s_mp_read_radix: invalid number syntax)"},
+      {"12a4", "'12a4' is not a decimal number: unexpected 'a' at position 3"},
+      {"", "'' is not a decimal number: it is empty"},
+      {"   ", "'   ' is not a decimal number: it holds only blanks"},
+      {"+-5", "'+-5' is not a decimal number: unexpected '-' at position 2"},
+      {"0x10", "'0x10' is not a decimal number: unexpected 'x' at position 2"},
+      {"-", "'-' is not a decimal number: a sign without digits"},
       {"x234567890",
-       "'x234567890' is not a decimal number: unexpected 'x' at position 1 (s_mp_read_radix: invalid number syntax)"},
+       "'x234567890' is not a decimal number: unexpected 'x' at position 1"},
       {"1234567890 ",
-       "'1234567890 ' is not a decimal number: unexpected ' ' at position 11 (s_mp_read_radix: invalid char in str)"},
-      {"12\u00b74567890", "'12\u00b74567890' is not a decimal number: unexpected '\u00b7' at position 3 "
-                          "(s_mp_read_radix: invalid char in str)"},
+       "'1234567890 ' is not a decimal number: unexpected ' ' at position 11"},
+      {"12\u00b74567890", "'12\u00b74567890' is not a decimal number: unexpected '\u00b7' at position 3"},
       {std::string(300, '1') + "x",
-       "'1111111111\u2026111111111x (301 characters)' is not a decimal number: unexpected 'x' at position 301 "
-       "(s_mp_read_radix: invalid char in str)"},
+       "'1111111111\u2026111111111x (301 characters)' is not a decimal number: unexpected 'x' at position 301"},
   };
   for (const auto& c : cases) {
     const Outcome o = run_cli({"--start", c.start});
@@ -182,22 +180,34 @@ TEST(Inputs, TooManyThreads) {
   EXPECT_EQ(without_closing_line(more.err), "norvane-cli: note: --threads " + threads + " is more than the " +
                                                 std::to_string(cores) + (cores == 1 ? " core" : " cores") +
                                                 " here: the threads take turns on them, each with a sieve of 14.0 MB\n");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef NORVANE_SANITIZED
   GTEST_SKIP() << "the sanitizers' shadow memory does not start under an address-space limit";
 #else
-  // An address space of 1 GB holds the table and 70 sieves, not 100.
-  const Outcome refused = run_program("/bin/sh", {"-c", "ulimit -v 1000000 && exec \"$0\" -t 100", NORVANE_CLI_PATH});
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "norvane-cli: --threads 100: the table and a sieve for each thread need 1414.4 MB, more "
-                         "than the 1024.0 MB of memory available\n" + HINT);
-  // The deep sieve's budget of 1 GB does not fit beside the table and two sieves:
-  // it is lowered to what is left, with a note, and the run goes on.
-  const Outcome lowered =
-      run_program("/bin/sh", {"-c", "ulimit -v 1000000 && exec \"$0\" -t 2 --max-windows 1", NORVANE_CLI_PATH});
-  EXPECT_EQ(lowered.status, 1);
-  EXPECT_EQ(without_closing_line(lowered.err),
-            "norvane-cli: note: --sieve-memory 1073.7 MB is more than the 981.6 MB of memory left beside the table "
-            "and the sieves: the deep sieve holds at most that\n");
+  // Under an address-space limit each thread needs its sieve and its stack: the
+  // run is refused before anything is allocated, naming what does not fit, where it
+  // would otherwise end in an allocation failure or a thread that cannot start.
+  const auto limited = [](const std::string& kib, const std::string& args) {
+    return run_program("/bin/sh", {"-c", "ulimit -v " + kib + " && exec \"$0\" " + args, NORVANE_CLI_PATH});
+  };
+  for (const auto& [kib, args] : {std::pair<std::string, std::string>{"1000000", "-t 100"}, {"330000", "-t 20"},
+                                  {"40000", "-t 1 --max-windows 1"}}) {
+    SCOPED_TRACE("ulimit -v " + kib + ", " + args);
+    const Outcome refused = limited(kib, args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    const std::string threads = args.substr(3, args.find(' ', 3) - 3);
+    EXPECT_TRUE(refused.err.starts_with("norvane-cli: --threads " + threads +
+                                        ": the table, and a sieve and a stack for each thread, need "))
+        << refused.err;
+    EXPECT_TRUE(refused.err.ends_with(" that ulimit -v leaves\n" + HINT)) << refused.err;
+  }
+  // The deep sieve's budget of 1 GB does not fit beside the table, two sieves and
+  // their stacks: it is lowered to what is left, with a note, and the run goes on.
+  const Outcome lowered = limited("1000000", "-t 2 --max-windows 1");
+  EXPECT_EQ(lowered.status, 1) << lowered.err;
+  const std::string note = without_closing_line(lowered.err);
+  EXPECT_TRUE(note.starts_with("norvane-cli: note: --sieve-memory 1073.7 MB is more than the ")) << note;
+  EXPECT_TRUE(note.ends_with(" MB of memory left beside the table and the sieves: the deep sieve holds at most that\n"))
+      << note;
 #endif
 }

@@ -176,6 +176,8 @@ TEST(LongRun, DamagedCheckpointsAreRefusedAndLeftAsTheyAre) {
       {"another start", "", {"--start", "2000000000"}, "--start '2000000000' conflicts with the checkpoint"},
       {"another count", "", {"--count", "3"}, "--count '3' conflicts with the checkpoint"},
       {"another results file", "", {"-o", dir.path("other.txt")}, "--output '"},
+      {"a window limit below the windows searched", "", {"--max-windows", "1"},
+       "--max-windows 1 lies below the 2 windows that the checkpoint '" + good + "' has searched"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +192,16 @@ TEST(LongRun, DamagedCheckpointsAreRefusedAndLeftAsTheyAre) {
     EXPECT_EQ(read_file(path), before);
     EXPECT_EQ(read_file(results), results_text);
   }
+  // Files that are no regular files: a device would be read forever, or replaced.
+  for (const auto& [args, message] :
+       {std::pair<std::vector<std::string>, std::string>{{"-o", "/dev/full"}, "the results file '/dev/full' is not a regular file"},
+        {{"--checkpoint", "/dev/null"}, "the checkpoint '/dev/null' is not a regular file"},
+        {{"--resume", "/dev/zero"}, "the checkpoint '/dev/zero' is not a regular file"}}) {
+    const Outcome o = run_cli(args);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(split_lines(o.err).at(0), "norvane-cli: " + message);
+  }
   const Outcome missing = run_cli({"--resume", dir.path("missing.checkpoint")});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot read the checkpoint"), std::string::npos) << missing.err;
@@ -200,6 +212,28 @@ TEST(LongRun, DamagedCheckpointsAreRefusedAndLeftAsTheyAre) {
   EXPECT_EQ(replaced.status, 2);
   EXPECT_NE(replaced.err.find("holds 15 bytes, fewer than"), std::string::npos) << replaced.err;
   EXPECT_EQ(read_file(results), "something else\n");
+}
+
+// A capped run goes on under a larger --max-windows, or without a limit under 0,
+// saying so, and ends as the uncapped run would have.
+TEST(LongRun, ResumedRunTakesANewWindowLimit) {
+  const Outcome uninterrupted = run_cli(DENSE_SEARCH);
+  ScratchDirectory dir;
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const Outcome capped = run_cli(joined(DENSE_SEARCH, {"--max-windows", "1", "-o", results, "--checkpoint", checkpoint}));
+  ASSERT_EQ(capped.status, 1) << capped.err;
+  const Outcome extended = run_cli({"--resume", checkpoint, "--max-windows", "2"});
+  EXPECT_EQ(extended.status, 1) << extended.err;
+  EXPECT_EQ(split_lines(extended.err).at(0),
+            "norvane-cli: note: --max-windows: the resumed run has a limit of 2 windows, the checkpoint's run had a "
+            "limit of 1 window");
+  const Outcome uncapped = run_cli({"--resume", checkpoint, "--max-windows", "0"});
+  EXPECT_EQ(uncapped.status, 0) << uncapped.err;
+  EXPECT_EQ(split_lines(uncapped.err).at(0),
+            "norvane-cli: note: --max-windows: the resumed run has no limit, the checkpoint's run had a limit of 2 "
+            "windows");
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
 }
 
 // A results file on a read-only disk is refused at the start; on a full disk the
@@ -231,6 +265,39 @@ TEST(LongRun, ResultsFileThatCannotBeWrittenIsAnError) {
   ASSERT_TRUE(full.remount("size=1m"));
   const Outcome resumed = run_cli({"--resume", checkpoint});
   EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
+}
+
+// A results file that takes the finds but not the end lines: the run ends with
+// the error's message and status 2, its closing line, and its last checkpoint, from
+// which the run completes once there is room. Once with a file size limit (no root
+// needed), once on a full disk.
+TEST(LongRun, ResultsFileThatCannotTakeTheEndLinesIsAnError) {
+  ScratchDirectory dir;
+  const std::string limited = dir.path("limited.txt");
+  // The limit holds for the program alone: its output reaches the test through a
+  // pipe, which no file size limit concerns (standard error as standard output).
+  const Outcome o = run_program(
+      "/bin/bash", {"-c", "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec \"$0\" --max-windows 1 -o \"$1\") 2>&1 | cat",
+                    NORVANE_CLI_PATH, limited});
+  EXPECT_EQ(o.status, 2) << o.out;
+  EXPECT_NE(o.out.find("cannot write the results file '" + limited + "'"), std::string::npos) << o.out;
+  EXPECT_TRUE(closing_line(o.out).starts_with("norvane-cli: stopped by an error: 1 windows")) << o.out;
+
+  const std::vector<std::string> one_window = {"--max-windows", "1"};
+  const Outcome uninterrupted = run_cli(one_window);
+  SmallDisk full(dir.path("full"), "size=4k");
+  if (!full.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  write_file(dir.path("full/filler"), std::string(4096, 'x'));
+  const std::string results = dir.path("full/results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  const Outcome failed = run_cli(joined(one_window, {"-o", results, "--checkpoint", checkpoint}));
+  EXPECT_EQ(failed.status, 2) << failed.err;
+  EXPECT_NE(failed.err.find("No space left on device"), std::string::npos) << failed.err;
+  EXPECT_NE(closing_line(failed.err).find("(or --resume " + checkpoint + ")"), std::string::npos) << failed.err;
+  unlink(dir.path("full/filler").c_str());
+  const Outcome resumed = run_cli({"--resume", checkpoint});
+  EXPECT_EQ(resumed.status, 1) << resumed.err;
   EXPECT_EQ(without_time_line(read_file(results)), without_time_line(uninterrupted.out));
 }
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "mp/mp_number.h"
 #include "search/prime_table.h"
 #include "tests/support/gmp_oracle.h"
+#include "tests/support/sanitized.h"
 
 TEST(PrimeTable, MillionDigitBuildPollsBetweenShortBlocks) {
   std::string start(1000000, '7');
@@ -61,32 +64,50 @@ class AddressSpaceLimit {
   bool set_ = false;
 };
 
-}  // namespace
-
-TEST(PrimeTable, MissingMemoryIsTheLibrarysMemoryError) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers' allocators do not fail under an address-space limit";
-#else
+#ifndef NORVANE_SANITIZED
+// What the memory check below expects, as a program's exit status: 0 when the
+// table's and the build's missing memory each raised the library's memory error
+// naming it, else 1 with the failure on standard error.
+int missing_memory_outcome() {
+  const auto failed = [](const std::string& what) {
+    std::fprintf(stderr, "%s\n", what.c_str());
+    return 1;
+  };
   mp_number origin("1000000000");
   {
     const AddressSpaceLimit limit(4 << 20);  // the table's 14.4 MB do not fit
-    ASSERT_TRUE(limit.set());
+    if (!limit.set()) return failed("no address-space limit");
     try {
       PrimeTable table;
-      ADD_FAILURE() << "allocated";
+      return failed("the table was allocated");
     } catch (const MPXMemory& e) {
-      EXPECT_STREQ(e.what(), "prime_table: alloc");
+      if (std::string(e.what()) != "prime_table: alloc") return failed(e.what());
     }
   }
   PrimeTable table;
   const AddressSpaceLimit limit(1 << 20);  // nor do the build's 7.2 MB of primes
-  ASSERT_TRUE(limit.set());
+  if (!limit.set()) return failed("no address-space limit");
   try {
     table.build_prime_table(origin);
-    ADD_FAILURE() << "built";
+    return failed("the table was built");
   } catch (const MPXMemory& e) {
-    EXPECT_STREQ(e.what(), "build_prime_table: alloc");
+    if (std::string(e.what()) != "build_prime_table: alloc") return failed(e.what());
   }
-  EXPECT_FALSE(table.built());
+  return table.built() ? failed("the table counts as built") : 0;
+}
+#endif
+
+}  // namespace
+
+// Runs in a fresh process (the death test executes the program again): in one that
+// has run other tests, malloc serves the table from memory they freed, which no
+// limit on the address space takes away. CTest also runs it after such tests in one
+// process (PrimeTableMemoryAfterOtherTests).
+TEST(PrimeTable, MissingMemoryIsTheLibrarysMemoryError) {
+#ifdef NORVANE_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocators do not fail under an address-space limit";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(missing_memory_outcome()), testing::ExitedWithCode(0), "");
 #endif
 }
