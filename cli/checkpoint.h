@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_text.h"
+#include "cli/unit_result.h"
 
 struct Checkpoint {
   RunArguments arguments;
@@ -22,7 +23,12 @@ struct Checkpoint {
   std::vector<std::string> finds;
   uint64_t results_size = 0;
   uint64_t results_hash = 0;
-  bool complete = false;  // the wanted count was reached: nothing is left to do
+  bool complete = false;  // the wanted count was reached, or the unit's windows: nothing is left to do
+  // A work unit's state there: its finds with their work, its digest and the
+  // deep sieve's depth so far (kept only for a unit).
+  std::vector<UnitFind> unit_finds;
+  std::string unit_digest = std::string(64, '0');
+  uint64_t unit_depth = 0;
 };
 
 constexpr int CHECKPOINT_VERSION = 1;

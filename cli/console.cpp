@@ -10,7 +10,7 @@
 #include "cli/worker_setup.h"
 
 int run_console_program(const std::string& program, int argc, const char* const* argv,
-                        const ExecutorFactory& executor) {
+                        const ExecutorFactory& executor, const ConsoleHost& host) {
   std::setlocale(LC_NUMERIC, "");  // the user's decimal separator for the time text
   install_stop_signals();
   std::optional<Options> options;
@@ -23,5 +23,5 @@ int run_console_program(const std::string& program, int argc, const char* const*
   if (!options) return EXIT_FOUND;
   WindowExecutor* windows = nullptr;
   if (executor) windows = &executor(worker_setup(*options));
-  return run_console_search(program, *options, windows);
+  return run_console_search(program, *options, windows, host);
 }

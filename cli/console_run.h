@@ -13,4 +13,5 @@
 // signals (cli/stop_signals.h); with an executor, its windows are searched through
 // it (norvane-mpi's coordinator). Returns the exit status: 0 found, 1 window limit,
 // 2 error, 128 + the number of the signal that stopped it.
-int run_console_search(const std::string& program, Options options, WindowExecutor* executor = nullptr);
+int run_console_search(const std::string& program, Options options, WindowExecutor* executor = nullptr,
+                       const ConsoleHost& host = {});
