@@ -16,7 +16,7 @@ bool is_host_detail(const std::string& path, const std::string& key) {
 // A value as a message shows it: long texts shortened in the middle.
 std::string shown(const json& value) {
   std::string text = value.dump();
-  constexpr size_t SHOWN = 24;
+  constexpr size_t SHOWN = 40;
   if (text.size() > 2 * SHOWN + 3) text = text.substr(0, SHOWN) + "\u2026" + text.substr(text.size() - SHOWN);
   return text;
 }
