@@ -34,10 +34,11 @@ const char* const DESCRIPTION =
 
 const char* const FOOTER =
     "\n"
-    "plan writes one line of norvane-cli's arguments per unit: every argument of the\n"
-    "run (given as to norvane-cli; a unit needs --sieve-depth P or table, and the run\n"
-    "an end, --max-windows, or the windows to plan as --windows FIRST:COUNT), then\n"
-    "the unit's --windows and --unit-result PREFIX<first window>.json.\n"
+    "plan writes one line of norvane-cli's arguments per unit to standard output:\n"
+    "every argument of the run (given as to norvane-cli; a unit needs --sieve-depth\n"
+    "P or table, and the run an end, --max-windows, or the windows to plan as\n"
+    "--windows FIRST:COUNT), then the unit's --windows and --unit-result\n"
+    "PREFIX<first window>.json.\n"
     "compare says whether two results of one unit agree (the same finds, work and\n"
     "digest of its Fermat tests; the time and the files aside), or names the first\n"
     "place where they differ: the validator's rule.\n"
@@ -74,8 +75,7 @@ int write_output(const std::string& command, const std::string& text, const std:
   return EXIT_DONE;
 }
 
-int plan(const std::vector<std::string>& run_options, const std::string& unit_windows, const std::string& prefix,
-         const std::string& output) {
+int plan(const std::vector<std::string>& run_options, const std::string& unit_windows, const std::string& prefix) {
   PlanRequest request;
   const char* end = unit_windows.data() + unit_windows.size();
   const auto [stop, error] = std::from_chars(unit_windows.data(), end, request.unit_windows);
@@ -104,7 +104,7 @@ int plan(const std::vector<std::string>& run_options, const std::string& unit_wi
   } catch (const PlanError& e) {
     return refuse("plan", e.what());
   }
-  return write_output("plan", text, output);
+  return write_output("plan", text, "");
 }
 
 int merge(const std::vector<std::string>& files, const std::string& output) {
@@ -174,13 +174,12 @@ int main(int argc, char** argv) {
   app.get_formatter()->column_width(30);
   app.require_subcommand(1, 1);
 
-  std::string unit_windows, prefix = "unit-", plan_output;
+  std::string unit_windows, prefix = "unit-";
   CLI::App* plan_command = app.add_subcommand("plan", "split a run into units: one line of norvane-cli's arguments each");
   plan_command->allow_extras();
   plan_command->add_option("--unit-windows", unit_windows, "windows per unit")->type_name("N")->required();
   plan_command->add_option("--result-prefix", prefix, "unit results: PREFIX<first window>.json (unit-)")
       ->type_name("PREFIX");
-  plan_command->add_option("-o,--output", plan_output, "write the plan to FILE")->type_name("FILE");
   plan_command->footer("The run's arguments follow, as norvane-cli takes them (norvane-cli --help).");
 
   std::vector<std::string> unit_results;
@@ -202,7 +201,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n%s\n", PROGRAM, e.what(), help_hint(PROGRAM).c_str());
     return EXIT_ERROR;
   }
-  if (plan_command->parsed()) return plan(plan_command->remaining(), unit_windows, prefix, plan_output);
+  if (plan_command->parsed()) return plan(plan_command->remaining(), unit_windows, prefix);
   if (merge_command->parsed()) return merge(unit_results, merge_output);
   return compare(first, second);
 }
