@@ -97,10 +97,10 @@ UnitFind find_from_json(const json& object, const RunArguments& arguments, const
   FoundQuadruplet& q = find.quadruplet;
   const std::string n = object["n"].get<std::string>();
   if (!is_decimal(n) || n.back() != '1') damaged(what + ": n is not a candidate in decimal");
+  // JSON's reader keeps every whole number from 0 on as unsigned; a signed one is below 0.
   const json& window = object["window"];
-  if (window.is_number_unsigned() ? window.get<uint64_t>() >= static_cast<uint64_t>(arguments.unit_end())
-                                  : window.get<int64_t>() < arguments.unit_first ||
-                                        window.get<int64_t>() >= arguments.unit_end())
+  if (!window.is_number_unsigned() || window.get<uint64_t>() < static_cast<uint64_t>(arguments.unit_first) ||
+      window.get<uint64_t>() >= static_cast<uint64_t>(arguments.unit_end()))
     damaged(what + ": its window lies outside the unit");
   q.window = window.get<int64_t>();
   mp_number first, member, product;

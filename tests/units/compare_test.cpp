@@ -69,6 +69,22 @@ TEST(UnitCompare, NamesTheFirstPlaceWhereAnAlteredResultDiffers) {
     EXPECT_EQ(o.out.find(lead + c.difference), 0u) << c.name << ": " << o.out;
   }
 
+  // Results no honest host writes: refused by the reader, what is wrong named.
+  const std::vector<std::pair<std::function<void(nlohmann::json&)>, std::string>> damaged = {
+      {[](nlohmann::json& r) { r["finds"][0]["window"] = 5; }, "find 1: its window lies outside the unit"},
+      {[](nlohmann::json& r) { r["finds"][1]["members"][2]["f"] = 9; },
+       "find 2, member 3: f is not a prime from 3 to 32767"},
+      {[](nlohmann::json& r) { r["work"]["hits"] = 1; }, "its work: counters that no search counts"},
+  };
+  for (const auto& [alter, error] : damaged) {
+    nlohmann::json altered = result;
+    alter(altered);
+    write_file(dir.path("damaged.json"), altered.dump());
+    const Outcome o = compare(honest, dir.path("damaged.json"));
+    EXPECT_EQ(o.status, 2) << error;
+    EXPECT_EQ(o.err, "norvane-units compare: '" + dir.path("damaged.json") + "': " + error + "\n");
+  }
+
   write_file(dir.path("broken.json"), read_file(honest).substr(0, 100));
   const Outcome broken = compare(honest, dir.path("broken.json"));
   EXPECT_EQ(broken.status, 2);
