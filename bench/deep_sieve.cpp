@@ -12,12 +12,19 @@
 //   at table depth), and the predicted speed-up per window;
 // - day: a sample of a day-long run's batches: the search's own windows timed at
 //   table depth and at 10^10, and the deep sieve's costs at the depth and batch
-//   size a day-long run reaches, giving its windows per hour beside table depth's.
+//   size a day-long run reaches, giving its windows per hour beside table depth's;
+// - age: the same figures driving the engine's own batch planner through a
+//   simulated run of one thread from the README's 1000-digit start (999 ones and a
+//   0), giving the windows per hour and the depth it predicts in each ten minutes
+//   of the run's first three hours, beside which a real run is set.
 // The processor is named in the context lines: the figures differ between processors.
 #include <benchmark/benchmark.h>
 #include <primesieve.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +36,7 @@
 #include "search/deep_sieve_limit.h"
 #include "search/deep_sieve_planner.h"
 #include "search/deep_sieve_stage.h"
+#include "search/batch_planner.h"
 #include "search/deep_sieve_timing.h"
 #include "search/quadruplet_search.h"
 #include "search/search_tuning.h"
@@ -389,6 +397,104 @@ void day_sample(benchmark::State& st) {
   }
 }
 
+// A real run's first hours as the sample predicts them. The figures are measured
+// as day_sample measures them, on the real run's start; a simulated clock then
+// takes the engine's BatchPlanner (one thread, the default 1 GB budget, auto)
+// through the run: windows at table depth first (the screened tests of a
+// deep-sieving run), the figures measured when the planner asks (at the seconds
+// they took here), then deep batches at the depth it picks, each sieving its
+// primes before its windows. A window's Fermat tests at depth P are those measured
+// at 10^10 times S(P) / S(10^10); its sieving, c_s N(min(P, D)) + c_p (N(P) - N(D))
+// per batch and c_m M(P) per window (deep_sieve_planner.h).
+void age_sample(benchmark::State& st) {
+  std::string start(999, '1');
+  start += '0';
+  const mp_number origin(start.c_str());
+  constexpr int64_t WINDOWS = 8;
+  constexpr double SAMPLE_DEPTH = 1e10;
+  constexpr uint64_t BUDGET = uint64_t{1} << 30;
+  constexpr double STRETCH = 600;
+  constexpr int STRETCHES = 18;
+  for (auto _ : st) {
+    const SampleRun table = sample_run(start, DEEP_MIN_TABLE_WINDOWS, WINDOWS, {SieveDepth::Mode::table, 0, BUDGET});
+    const SampleRun sampled = sample_run(start, DEEP_MIN_TABLE_WINDOWS, WINDOWS,
+                                         {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
+    const double measuring_started = process_cpu_seconds();
+    DeepSieveFigures figures = measure_deep_sieve_figures(origin, static_cast<int32_t>(cofactor_bits(1000)));
+    const double measuring_seconds = process_cpu_seconds() - measuring_started;
+    const double per_window = static_cast<double>(WINDOWS);
+    const double table_window = table.seconds / per_window;
+    const double other = std::max(
+        table_window - static_cast<double>(table.counts.fermat_tests) / per_window * figures.fermat_seconds, 0.0);
+    const double screened_tests = static_cast<double>(sampled.lead_counts.fermat_tests) / DEEP_MIN_TABLE_WINDOWS;
+    const double tests_at_sample = static_cast<double>(sampled.counts.fermat_tests) / per_window;
+
+    DeepSieveStage stage(origin);
+    BatchPlanner planner(1);
+    planner.configure(stage.configure({SieveDepth::Mode::automatic, 0, BUDGET}, DivisorRange{3, 10000}, 1),
+                      DivisorRange{3, 10000});
+    const uint64_t stored = planner.scope().stored_depth;
+    std::vector<double> windows_in(STRETCHES, 0), depth_in(STRETCHES, 0);
+    double clock = 0;
+    int64_t table_windows = 0;
+    const auto advance = [&](double seconds, double windows, uint64_t depth) {
+      // Spread the windows evenly over the seconds, across the stretches they cover.
+      while (seconds > 0 && clock < STRETCH * STRETCHES) {
+        const auto k = static_cast<size_t>(clock / STRETCH);
+        const double part = std::min(seconds, STRETCH * static_cast<double>(k + 1) - clock);
+        windows_in[k] += windows * part / seconds;
+        if (depth > 0) depth_in[k] = std::max(depth_in[k], static_cast<double>(depth));
+        windows -= windows * part / seconds;
+        seconds -= part;
+        clock += part;
+      }
+    };
+    while (clock < STRETCH * STRETCHES) {
+      if (planner.wants_figures(clock)) {
+        planner.set_figures(figures);
+        advance(measuring_seconds, 0, 0);
+      }
+      const BatchPlan plan = planner.next_batch(clock, INT64_MAX);
+      if (plan.depth == 0) {
+        const double seconds = other + screened_tests * figures.fermat_seconds;
+        for (int64_t w = 0; w < plan.windows; ++w, ++table_windows) {
+          SearchCounts work;  // the sample's lead windows' work, spread over whole windows
+          const auto share = [&](int64_t total) {
+            return total * (table_windows % DEEP_MIN_TABLE_WINDOWS + 1) / DEEP_MIN_TABLE_WINDOWS -
+                   total * (table_windows % DEEP_MIN_TABLE_WINDOWS) / DEEP_MIN_TABLE_WINDOWS;
+          };
+          work.tested = share(sampled.lead_counts.tested);
+          work.fermat_tests = share(sampled.lead_counts.fermat_tests);
+          work.fermat_passes = share(sampled.lead_counts.fermat_passes);
+          planner.record_window(plan, seconds, work, seconds);
+        }
+        advance(seconds * static_cast<double>(plan.windows), static_cast<double>(plan.windows), 0);
+        continue;
+      }
+      const double depth = static_cast<double>(plan.depth);
+      const double stored_primes = deep_prime_count(std::min(depth, static_cast<double>(stored)));
+      const double sieve = figures.stored_prime_seconds * stored_primes +
+                           figures.prime_seconds * std::max(deep_prime_count(depth) - stored_primes, 0.0);
+      const double window = other + tests_at_sample * hit_survival(depth) / hit_survival(SAMPLE_DEPTH) *
+                                        figures.fermat_seconds +
+                            figures.multiple_seconds * deep_multiples_per_window(depth);
+      planner.record_sieving(sieve);
+      planner.record_batch_sieved(sieve);
+      advance(sieve, 0, plan.depth);
+      for (int64_t w = 0; w < plan.windows; ++w) planner.record_window(plan, window, {}, window);
+      advance(window * static_cast<double>(plan.windows), static_cast<double>(plan.windows), plan.depth);
+    }
+    for (size_t k = 0; k < STRETCHES; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "min%03zu_windows_per_hour", (k + 1) * 10);
+      st.counters[name] = windows_in[k] * 3600 / STRETCH;
+      std::snprintf(name, sizeof name, "min%03zu_depth", (k + 1) * 10);
+      st.counters[name] = depth_in[k];
+    }
+    st.counters["table_windows_per_hour"] = 3600 / table_window;
+  }
+}
+
 void register_all() {
   benchmark::AddCustomContext("vector_kernel", vector_residue_kernel_available() ? "AVX2/FMA" : "not available");
   for (int digits : DIGIT_SIZES) {
@@ -415,6 +521,7 @@ void register_all() {
     benchmark::RegisterBenchmark("auto/norvane", auto_depth)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
   for (int digits : DIGIT_SIZES)
     benchmark::RegisterBenchmark("day/norvane", day_sample)->Arg(digits)->Unit(benchmark::kSecond)->Iterations(1);
+  benchmark::RegisterBenchmark("age/norvane", age_sample)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "cli/console_run.h"
 #include "cli/options.h"
 #include "cli/stop_signals.h"
-#include "cli/worker_setup.h"
 
 int run_console_program(const std::string& program, int argc, const char* const* argv,
                         const ExecutorFactory& executor, const ConsoleHost& host) {
@@ -21,7 +20,5 @@ int run_console_program(const std::string& program, int argc, const char* const*
     return EXIT_ERROR;
   }
   if (!options) return EXIT_FOUND;
-  WindowExecutor* windows = nullptr;
-  if (executor) windows = &executor(worker_setup(*options));
-  return run_console_search(program, *options, windows, host);
+  return run_console_search(program, *options, executor, host);
 }

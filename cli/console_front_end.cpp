@@ -84,6 +84,13 @@ void ConsoleFrontEnd::error(const std::string& message) {
   note(program_ + ": " + message);
 }
 
+// Said in the user's terms: which of the library's routines found no memory is no
+// help to them.
+void ConsoleFrontEnd::out_of_memory(const std::string&) {
+  error("out of memory: the search could not allocate what it needs (fewer --threads or a smaller --sieve-memory "
+        "need less)");
+}
+
 void ConsoleFrontEnd::ended(RunEnd how, const SearchProgress& progress) {
   how_ = how;
   final_ = progress;

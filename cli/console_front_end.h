@@ -31,6 +31,7 @@ class ConsoleFrontEnd : public SearchEvents {
   void window_finished(const SearchProgress& progress) override;
   void progress(const SearchProgress& progress) override;
   void error(const std::string& message) override;
+  void out_of_memory(const std::string& message) override;
   void ended(RunEnd how, const SearchProgress& progress) override;
 
   // The Fermat tests of the next window finished in order (RunRequest::fermat_tests),

@@ -12,6 +12,7 @@
 #include "cli/start_number.h"
 #include "cli/stop_signals.h"
 #include "cli/unit_result.h"
+#include "cli/worker_setup.h"
 #include "search/quadruplet_search.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string unit_where(const RunArguments& run, int64_t first_unfinished, bool s
 
 }  // namespace
 
-int run_console_search(const std::string& program, Options options, WindowExecutor* executor,
+int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors,
                        const ConsoleHost& host) {
   auto note = [&](const std::string& text) {
     if (!options.quiet) std::fprintf(stderr, "%s: note: %s\n", program.c_str(), text.c_str());
@@ -82,13 +83,13 @@ int run_console_search(const std::string& program, Options options, WindowExecut
     state.arguments = options.run;
     state.totals.windows = options.run.unit_first;  // a unit starts at its first window
   }
-  if (executor && options.run.is_unit())
+  if (executors && options.run.is_unit())
     return refuse(program, "--windows: norvane-mpi does not search work units (its workers keep no record of the "
                            "Fermat tests for the unit's digest): search them with norvane-cli");
 
   RunInputs inputs;
   try {
-    inputs = read_run_inputs(options, executor == nullptr, note);
+    inputs = read_run_inputs(options, !executors, note);
   } catch (const InputError& e) {
     return refuse(program, e.what());
   }
@@ -121,7 +122,9 @@ int run_console_search(const std::string& program, Options options, WindowExecut
   request.first_window = state.totals.windows;
   request.found_before = state.totals.found;
   request.threads = options.threads;
-  request.executor = executor;
+  // The workers of an executor get the run's arguments as they finally are (a
+  // resumed run's are its checkpoint's).
+  if (executors) request.executor = &executors(worker_setup(options));
   if (options.run.is_unit())
     request.fermat_tests = [&front_end](int64_t window, const FermatRecords& tests) {
       front_end.fermat_tests(window, tests);

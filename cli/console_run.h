@@ -7,11 +7,10 @@
 
 #include "cli/console.h"
 #include "cli/options.h"
-#include "search/window_executor.h"
 
 // Runs the search of `options` for `program` ("norvane-cli"), stopped by the stop
-// signals (cli/stop_signals.h); with an executor, its windows are searched through
-// it (norvane-mpi's coordinator). Returns the exit status: 0 found, 1 window limit,
+// signals (cli/stop_signals.h); with executors, its windows are searched through the
+// executor they give (norvane-mpi's coordinator). Returns the exit status: 0 found, 1 window limit,
 // 2 error, 128 + the number of the signal that stopped it.
-int run_console_search(const std::string& program, Options options, WindowExecutor* executor = nullptr,
+int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors = {},
                        const ConsoleHost& host = {});

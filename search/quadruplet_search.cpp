@@ -2,6 +2,7 @@
 #include "search/quadruplet_search.h"
 
 #include <exception>
+#include <new>
 
 #include "mp/mp_base.h"
 #include "search/calling_thread_executor.h"
@@ -23,8 +24,14 @@ void QuadrupletSearch::run(const RunRequest& request, SearchEvents& events) {
   RunEnd how = RunEnd::error;
   try {
     how = search(request, events);
-  } catch (const std::exception& e) {
+  } catch (const MPXMemory& e) {
     engine_.reset();  // its workers may have been left anywhere
+    events.out_of_memory(e.what());
+  } catch (const std::bad_alloc& e) {
+    engine_.reset();
+    events.out_of_memory(e.what());
+  } catch (const std::exception& e) {
+    engine_.reset();
     events.error(e.what());
   }
   stopped_ = true;

@@ -61,6 +61,9 @@ class SearchEvents {
   virtual void scanned(const ScanSteps&) {}
   // An error ended the run: the library's message or the like.
   virtual void error(const std::string& /*message*/) {}
+  // The error that ended the run was memory that could not be had (the library's
+  // MPXMemory, or std::bad_alloc); by default an error like any other.
+  virtual void out_of_memory(const std::string& message) { error(message); }
   // The run is over. The last call of a run, after which nothing reports an error:
   // a subscriber whose work here can fail handles that itself (an exception thrown
   // by any other event ends the run with the error event).

@@ -136,7 +136,7 @@ TEST(Mpi, BadInputEndsEveryRank) {
     const Outcome bad = run_mpi(ranks, {"--max-divisor", "abc"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_TRUE(bad.err.starts_with("norvane-mpi: --max-divisor: 'abc' is not a valid integer value\n"
+    EXPECT_TRUE(bad.err.starts_with("norvane-mpi: --max-divisor: 'abc' is not a whole number\n"
                                     "Try 'norvane-mpi --help' for more information.\n"))
         << bad.err;
     const Outcome unknown = run_mpi(ranks, {"--frobnicate"});
