@@ -410,7 +410,7 @@ void age_sample(benchmark::State& st) {
   std::string start(999, '1');
   start += '0';
   const mp_number origin(start.c_str());
-  constexpr int64_t WINDOWS = 8;
+  constexpr int64_t WINDOWS = 32;  // the sample at 10^10: enough windows that its Fermat tests vary by a few per cent
   constexpr double SAMPLE_DEPTH = 1e10;
   constexpr uint64_t BUDGET = uint64_t{1} << 30;
   constexpr double STRETCH = 600;

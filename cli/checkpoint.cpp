@@ -22,6 +22,7 @@
 #include "mp/mp_number.h"
 #include "search/run_origin.h"
 #include "search/search_limits.h"
+#include "texts/found_json.h"
 #include "texts/start_text.h"
 
 namespace {
@@ -39,6 +40,16 @@ std::string hex(uint64_t v) {
 std::string checksum(const json& payload) {
   const std::string text = payload.dump();
   return hex(fnv1a(text.data(), text.size()));
+}
+
+json to_json(const FinishedRanges& ranges) {
+  json all = json::array();
+  for (const FinishedRange& range : ranges) {
+    json finds = json::array();
+    for (const FoundQuadruplet& find : range.finds) finds.push_back(to_json(find));
+    all.push_back({{"from", range.from}, {"to", range.to}, {"work", to_json(range.work)}, {"finds", finds}});
+  }
+  return all;
 }
 
 json to_json(const Checkpoint& c) {
@@ -59,6 +70,7 @@ json to_json(const Checkpoint& c) {
   };
   if (c.arguments.is_unit())
     payload["unit"] = {{"finds", json(unit_finds_json(c.unit_finds))}, {"digest", c.unit_digest}, {"sieve_depth", c.unit_depth}};
+  if (!c.finished_ahead.empty()) payload["finished_ahead"] = to_json(c.finished_ahead);
   return payload;
 }
 
@@ -126,6 +138,35 @@ void read_unit_state(const json& unit, Checkpoint& c) {
   c.unit_depth = static_cast<uint64_t>(integer_at(unit, "sieve_depth", 0, INT64_MAX));
 }
 
+// The windows finished ahead of `next_window`, below `end_window`: ranges in
+// ascending order and disjoint, each find in its range's windows and above the
+// last, and each range's work holding its finds.
+FinishedRanges finished_ranges_from_json(const json& ranges, int64_t next_window, int64_t end_window) {
+  if (!ranges.is_array()) throw std::invalid_argument("finished_ahead");
+  FinishedRanges read;
+  std::string last_n;  // of the last find read
+  for (const json& r : ranges) {
+    FinishedRange range;
+    if (!r.is_object() || !read_count(r, "from", range.from) || !read_count(r, "to", range.to) ||
+        range.from < (read.empty() ? next_window : read.back().to) || range.to <= range.from ||
+        range.to > end_window || !r.contains("work") || !r.contains("finds") || !r["finds"].is_array())
+      throw std::invalid_argument("finished_ahead");
+    range.work = counts_from_json(r["work"]);
+    for (const json& f : r["finds"]) {
+      FoundQuadruplet find = quadruplet_from_json(f);
+      const std::string& n = find.members[0].member;
+      if (find.window < range.from || find.window >= range.to || (!last_n.empty() && !decimal_below(last_n, n)))
+        throw std::invalid_argument("finished_ahead");
+      last_n = n;
+      range.finds.push_back(std::move(find));
+    }
+    if (range.work.fermat_passes / 4 < static_cast<int64_t>(range.finds.size()))
+      throw std::invalid_argument("finished_ahead");
+    read.push_back(std::move(range));
+  }
+  return read;
+}
+
 // Raises an exception for anything the writer could not have written: values out
 // of their ranges, and state that contradicts itself or the arguments.
 Checkpoint from_json(const json& p) {
@@ -153,6 +194,9 @@ Checkpoint from_json(const json& p) {
   c.results_size = static_cast<uint64_t>(integer_at(p, "results_size", 0, INT64_MAX));  // a file size
   c.results_hash = hash_value(p.at("results_hash").get<std::string>());
   c.complete = p.at("complete").get<bool>();
+  if (p.contains("finished_ahead"))
+    c.finished_ahead = finished_ranges_from_json(p["finished_ahead"], t.windows,
+                                                 a.max_windows == 0 ? RUN_WINDOWS : last_window);
 
   // The finds of the run so far, in ascending order; all it wanted when complete.
   // A unit finds what its windows hold, whatever the count.

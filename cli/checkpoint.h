@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/progress_text.h"
 #include "cli/unit_result.h"
+#include "search/finished_ranges.h"
 
 struct Checkpoint {
   RunArguments arguments;
@@ -23,6 +24,10 @@ struct Checkpoint {
   std::vector<std::string> finds;
   uint64_t results_size = 0;
   uint64_t results_hash = 0;
+  // Windows finished beyond totals.windows, with their work and finds (a cluster's
+  // chunks run ahead of the order by up to an hour): a resumed run skips them and
+  // hands them on in order.
+  FinishedRanges finished_ahead;
   bool complete = false;  // the wanted count was reached, or the unit's windows: nothing is left to do
   // A work unit's state there: its finds with their work, its digest and the
   // deep sieve's depth so far (kept only for a unit).

@@ -188,7 +188,15 @@ void ConsoleFrontEnd::save_checkpoint(bool complete) {
   if (options_.checkpoint.empty()) return;
   Checkpoint state = boundary_;
   state.complete = complete;
-  if (complete) state.finds = finds_;
+  if (complete) {
+    state.finds = finds_;
+    state.finished_ahead.clear();
+  } else if (finished_ahead) {
+    state.finished_ahead = finished_ahead();
+  } else {
+    std::erase_if(state.finished_ahead,
+                  [&](const FinishedRange& range) { return range.from < state.totals.windows; });
+  }
   write_checkpoint(options_.checkpoint, state);
   last_checkpoint_ = Clock::now();
   if (host_.checkpoint_written) host_.checkpoint_written();

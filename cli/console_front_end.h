@@ -45,6 +45,10 @@ class ConsoleFrontEnd : public SearchEvents {
 
   // Called when the run has begun, once its stop flag is armed.
   std::function<void()> run_started;
+  // The windows the run's executor finished ahead of the last window finished in
+  // order (WindowExecutor::finished_ahead); unset, the start state's that the run
+  // has not reached are kept.
+  std::function<FinishedRanges()> finished_ahead;
 
   // How the run ended, and its progress then.
   RunEnd how() const { return how_; }

@@ -14,6 +14,7 @@
 #include "cli/unit_result.h"
 #include "cli/worker_setup.h"
 #include "search/quadruplet_search.h"
+#include "search/window_executor.h"
 
 namespace {
 
@@ -121,10 +122,15 @@ int run_console_search(const std::string& program, Options options, const Execut
   RunRequest request = run_request_for(options.run, inputs);
   request.first_window = state.totals.windows;
   request.found_before = state.totals.found;
+  request.finished_ahead = state.finished_ahead;
   request.threads = options.threads;
   // The workers of an executor get the run's arguments as they finally are (a
   // resumed run's are its checkpoint's).
-  if (executors) request.executor = &executors(worker_setup(options));
+  if (executors) {
+    WindowExecutor& executor = executors(worker_setup(options));
+    request.executor = &executor;
+    front_end.finished_ahead = [&executor] { return executor.finished_ahead(); };
+  }
   if (options.run.is_unit())
     request.fermat_tests = [&front_end](int64_t window, const FermatRecords& tests) {
       front_end.fermat_tests(window, tests);

@@ -1,32 +1,35 @@
 // The bookkeeping of a coordinator whose workers are other processes: it hands out
-// chunks of consecutive windows in ascending order, sized by the search's chunk
-// policy from the measured rate, takes the workers' reports (the windows of a chunk
-// finished so far, with their finds and their work) in any order, and hands the
-// finds on strictly in ascending order. Pure logic, without messages or a clock of
-// its own, so that a simulation can drive it exactly as the cluster coordinator does.
+// chunks of consecutive windows in ascending order, takes the workers' reports (the
+// windows of a chunk finished so far, with their finds and their work) in any
+// order, and hands the finds on strictly in ascending order. Pure logic, without
+// messages or a clock of its own, so that a simulation drives it as the cluster does.
+//
+// A chunk's size: what its worker asks for, where it asks (a deep-sieving worker,
+// whose chunk is one of its deep batches, sized as its own engine sizes them); else
+// the search's chunk policy, from the measured rate. Where a run's end is in sight,
+// the windows left are shared out evenly among the workers, so that none is left
+// searching alone while the others wait.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "cluster/messages.h"
 #include "search/chunk_policy.h"
 #include "search/ordered_finds.h"
 
 class ChunkScheduler {
  public:
-  struct Chunk {
-    int64_t first = 0;
-    int64_t count = 0;          // 0: the windows have run out
-    double report_seconds = 0;  // how often the worker reports its finished windows
-  };
+  // Windows first_window, first_window + 1, .. (below end_window when it is above
+  // 0), for `workers` workers; the finished ranges are handed on in order, never
+  // handed out (a chunk ends where one begins).
+  ChunkScheduler(int64_t first_window, int64_t end_window, int workers, const FinishedRanges& finished = {});
 
-  // Windows first_window, first_window + 1, .. (below end_window when it is above 0).
-  ChunkScheduler(int64_t first_window, int64_t end_window);
-
-  // The next chunk for a worker, `now` seconds into the run: chunks grow with the
-  // run, and so do the intervals of the worker's reports, so that a short run is
-  // shared out evenly and a long one sends few messages.
-  Chunk next_chunk(double now);
+  // The next chunk for a worker that asks for `wanted` windows (0: no wish), `now`
+  // seconds into the run; a count of 0 when the windows have run out. Chunks of the
+  // policy grow with the run, so that a short run is shared out evenly and a long
+  // one sends few messages; the worker reports a few times a chunk (cluster_tuning.h).
+  Chunk next_chunk(double now, int64_t wanted = 0);
 
   // A worker's report: windows from .. to - 1 of one of its chunks are finished
   // (continuing its earlier reports on that chunk), with `counts` their work, and
@@ -40,14 +43,15 @@ class ChunkScheduler {
   bool next(OrderedFinds::Event& event) { return order_.next(event); }
   // The lowest window not yet finished in order.
   int64_t next_window() const { return order_.next_window(); }
-  // Every window has been handed out (a run with an end only).
-  bool windows_exhausted() const { return end_window_ > 0 && next_chunk_ >= end_window_; }
-  // The measured time of one window on one worker, 0 before the first report.
-  double seconds_per_window() const { return policy_.seconds_per_window(); }
+  // The windows finished from the lowest one not yet handed on (OrderedFinds).
+  FinishedRanges finished_ahead() const { return order_.finished_ahead(); }
 
  private:
   OrderedFinds order_;
   ChunkPolicy policy_;
+  FinishedRanges finished_;
   int64_t next_chunk_;
   int64_t end_window_;
+  int workers_;
+  int64_t tail_share_ = 0;  // each asking worker's share of the windows left, once they are shared out
 };

@@ -1,38 +1,27 @@
-// The JSON forms of what a cluster worker reports: the report itself, a find (its
-// window, each member with its f and q, and the work of its window up to it) and the
-// counters of its work. Free of MPI, so that the coordinator's simulation carries reports exactly as
-// the cluster does. A report comes from another process: the readers check
-// everything and refuse what a worker could not have sent.
+// The JSON of a worker's report on its chunk, with its finds and the counters of
+// its work as texts/found_json.h writes them. A report comes from another process:
+// the reader checks everything that can be checked without the run (chunk_reports.h
+// checks a report against its chunk) and refuses with MessageError what no worker
+// could have sent.
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "cluster/messages.h"
 #include "search/found_quadruplet.h"
 #include "search/search_counts.h"
+#include "texts/found_json.h"
 
-// A report that cannot be used: the message says why.
-class ReportError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-nlohmann::json to_json(const FoundQuadruplet& quadruplet);
-// The find, which must be one the member test could have made: a window from 0 on
-// and four members n, n+2, n+6, n+8 (n ending in 1), each in decimal with a prime
-// f from 3 to 32767 and q = member / f exactly, and valid counters of its window's
-// work. Raises ReportError otherwise.
-FoundQuadruplet quadruplet_from_json(const nlohmann::json& find);
-nlohmann::json to_json(const SearchCounts& counts);
-// The five counters, each an integer from 0 on; raises ReportError otherwise.
-SearchCounts counts_from_json(const nlohmann::json& counts);
-
-// A worker's report on its chunk: windows from .. to - 1 are finished (continuing its
-// earlier reports), with `finished` their work; `finds` are its finds since its last
-// report, in ascending order (the last may lie in window `to`, not finished yet);
-// `work` is all it did since its last report, `seconds` the time its windows from ..
-// to - 1 took, and `done` ends the chunk.
+// A worker's report on its chunk: windows from .. to - 1 are finished (continuing
+// its earlier reports), with `finished` their work; `finds` are its finds since its
+// last report, in ascending order, each in a window from `from` to `to` (the last
+// may lie in window `to`, not finished yet); `work` is all it did since its last
+// report, `seconds` the time its windows from .. to - 1 took, `depth` the largest
+// prime the hits it tests now are sieved with (0: the table's), and `done` ends
+// the chunk; `wants` is the windows the worker asks for in its next chunk (0: no
+// wish).
 struct WorkerReport {
   int64_t from = 0;
   int64_t to = 0;
@@ -40,10 +29,13 @@ struct WorkerReport {
   SearchCounts finished;
   SearchCounts work;
   double seconds = 0;
+  uint64_t depth = 0;
   bool done = false;
+  int64_t wants = 0;
 };
 
-nlohmann::json to_json(const WorkerReport& report);
-// The report, with every find and counter checked as above, from <= to and seconds a
-// finite number from 0 on. Raises ReportError otherwise.
-WorkerReport report_from_json(const nlohmann::json& report);
+std::string report_body(const WorkerReport& report);
+// The report, with every find and counter checked as above, from <= to below
+// WINDOW_LIMIT, the finds in ascending order within windows from .. to, at most
+// SCAN_STEPS hits a finished window, and seconds a finite number from 0 on.
+WorkerReport read_report(const std::string& body);

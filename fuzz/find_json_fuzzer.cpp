@@ -1,14 +1,15 @@
-// The reader of a worker's find on any JSON: ReportError with a message, or a find
+// The reader of a worker's find on any JSON: FoundJsonError with a message, or a find
 // the member test could have made, checked with GMP (decimal members n, n+2, n+6,
 // n+8 with n = 10 k + 1, each f * q with f a prime from 3 to 32767; a window from
-// 0 on), exactly as sent: nothing rounded, wrapped or cut short.
+// 0 on, whose work holds a hit tested and four tests passed), exactly as sent:
+// nothing rounded, wrapped or cut short.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "cluster/report_json.h"
 #include "search/search_limits.h"
+#include "texts/found_json.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ bool is_decimal(const std::string& text) {
 
 // Why `find` is no find the member test could have made; empty when it is one.
 std::string problem(const FoundQuadruplet& find) {
-  if (find.window < 0) return "negative window";
+  if (find.window < 0 || find.window >= (int64_t{1} << 43)) return "a window out of range";
   Mpz n, member, f, q, product;
   for (size_t i = 0; i < 4; ++i) {
     const FoundMember& m = find.members[i];
@@ -34,6 +35,7 @@ std::string problem(const FoundQuadruplet& find) {
     if (mpz_cmp(product, member) != 0) return "q * f is not the member";
   }
   if (mpz_fdiv_ui(n, 10) != 1) return "n does not end in 1";
+  if (find.work_in_window.tested < 1 || find.work_in_window.fermat_passes < 4) return "work without the find";
   return "";
 }
 
@@ -46,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FoundQuadruplet find;
   try {
     find = quadruplet_from_json(document);
-  } catch (const ReportError& e) {
+  } catch (const FoundJsonError& e) {
     if (std::string(e.what()).empty()) fail("an error without a message for '" + text + "'");
     return 0;
   } catch (const std::exception& e) {
-    fail("not a ReportError: " + std::string(e.what()) + " for '" + text + "'");
+    fail("not a FoundJsonError: " + std::string(e.what()) + " for '" + text + "'");
   }
   const std::string why = problem(find);
   if (!why.empty()) fail("read a find no worker could have made (" + why + "): '" + text + "'");

@@ -1,8 +1,9 @@
-// The base-2 Fermat exponentiation on 64-bit words or in AVX2 vectors, with its
-// stop hook.
+// The base-2 Fermat exponentiation on 64-bit words or in vectors, with its stop
+// hook.
 #include "mp/mp_fermat.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "mp/internal/montgomery_fixed.h"
 #include "mp/internal/montgomery_vector.h"
@@ -12,12 +13,19 @@
 
 namespace {
 
-// Whether the squares of a modulus of `digits` digits and `bits` bits are taken in
-// vectors: from mp_fermat_vector_cutoff up to mp_fermat_vector_limit digits, where
-// the processor has them. Else on words, by the cutoffs of words_method.
-bool in_vectors(int32_t digits, int64_t bits) {
-  return digits >= mp_fermat_vector_cutoff && digits < mp_fermat_vector_limit && mpw_vector_kernels() &&
-         mpv_montgomery::fits(bits);
+// The vector kernel that squares a modulus of `digits` digits and `bits` bits, if
+// any: the IFMA one from mp_fermat_ifma_cutoff up to below mp_fermat_ifma_limit
+// digits, else the AVX2 one from mp_fermat_vector_cutoff up to below
+// mp_fermat_vector_limit, each where the processor has it and its layout fits.
+// Else the squares are on words, by the cutoffs of words_method.
+std::optional<mpv_kernel> vector_kernel(int32_t digits, int64_t bits) {
+  if (digits >= mp_fermat_ifma_cutoff && digits < mp_fermat_ifma_limit && mpw_ifma_kernels() &&
+      mpv_montgomery::fits(mpv_kernel::ifma, bits))
+    return mpv_kernel::ifma;
+  if (digits >= mp_fermat_vector_cutoff && digits < mp_fermat_vector_limit && mpw_vector_kernels() &&
+      mpv_montgomery::fits(mpv_kernel::avx2, bits))
+    return mpv_kernel::avx2;
+  return std::nullopt;
 }
 
 mpw_montgomery::method words_method(int32_t digits, int32_t n) {
@@ -58,14 +66,14 @@ mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll,
   const int64_t bits = mp_bitsize(q);
   const auto n = static_cast<int32_t>((bits + WORD_BITS - 1) / WORD_BITS);
   const int32_t per_poll = mp_fermat_squarings_per_poll(q.used);
-  const bool vectors = in_vectors(q.used, bits);
-  mpw_buffer buffer(mpw_words_for_digits(q.used) +
-                    (vectors ? mpv_montgomery::scratch_words(bits) : mpw_montgomery::scratch_words(n)));
+  const std::optional<mpv_kernel> vectors = vector_kernel(q.used, bits);
+  mpw_buffer buffer(mpw_words_for_digits(q.used) + (vectors ? mpv_montgomery::scratch_words(*vectors, bits)
+                                                             : mpw_montgomery::scratch_words(n)));
   mp_word* const m = buffer.get();
   mpw_pack(m, q.pdigits, q.used);
   mp_word* const scratch = m + mpw_words_for_digits(q.used);
   if (vectors) {
-    mpv_montgomery mont(m, n, scratch);
+    mpv_montgomery mont(*vectors, m, n, scratch);
     return exponentiate(mont, m, bits, per_poll, poll, residue);
   }
   mpw_montgomery mont(m, n, words_method(q.used, n), scratch);

@@ -28,8 +28,10 @@ constexpr int64_t MP_FERMAT_POLL_WORK = int64_t{1} << 20;
 // bits of 2^(q-1) mod q (the normal form, below q), the same for every method;
 // a stopped test leaves it alone.
 // Squares short moduli (below mp_fermat_fixed_cutoff digits) in straight-line code,
-// moduli from mp_fermat_vector_cutoff to mp_fermat_vector_limit digits in AVX2
-// vectors where the processor has them, the others with the word-level products of
-// mp_sqr, reduced word by word or, from mp_redc_mul_cutoff digits, by products. Its
-// one block of scratch raises MPXMemory "mp_init_prim: alloc" when it cannot be had.
+// moduli from mp_fermat_ifma_cutoff to mp_fermat_ifma_limit digits in AVX-512
+// vectors with IFMA, else from mp_fermat_vector_cutoff to mp_fermat_vector_limit
+// in AVX2 vectors, where the processor has them, the others with the word-level
+// products of mp_sqr, reduced word by word or, from mp_redc_mul_cutoff digits, by
+// products (mp_tuning.h). Its one block of scratch raises MPXMemory
+// "mp_init_prim: alloc" when it cannot be had.
 mp_fermat_outcome mp_fermat2_kernel(const mp_int& q, const mp_fermat_poll& poll, uint64_t* residue = nullptr);

@@ -78,6 +78,16 @@ inline int32_t mp_fermat_fixed_cutoff = 50;
 // reduction by products from about 40,000 bits (family 25).
 inline int32_t mp_fermat_vector_cutoff = 50;
 inline int32_t mp_fermat_vector_limit = 1300;
+// Moduli from mp_fermat_ifma_cutoff digits up to below mp_fermat_ifma_limit are
+// squared in AVX-512 vectors on 52-bit digits by the IFMA instructions, where the
+// processor has them and the layout fits (up to 106,000 bits), ahead of the
+// straight-line squares, the AVX2 vectors and the methods on words (cutoff
+// INT32_MAX: never). At 38: a square of 1100 bits took 362 ns against 379 ns in
+// straight-line code, 1200 bits 343 against 419, 1000 bits 331 against 258. No
+// limit below the layout's: at 100,000 bits 290 us against 933 us by products on
+// words.
+inline int32_t mp_fermat_ifma_cutoff = 38;
+inline int32_t mp_fermat_ifma_limit = INT32_MAX;
 // Moduli from this many digits are reduced by products (a low and a full product)
 // instead of word by word (INT32_MAX: word by word at every size). Placed by
 // bench_numth's Fermat rows with the vectors off (family 25).

@@ -1,6 +1,7 @@
 // norvane-mpi: the console search spread over MPI ranks. Rank 0 reads and checks
-// the arguments and writes everything norvane-cli writes; the other ranks search
-// the chunks of windows it hands out. With one rank, that rank searches alone.
+// the arguments and writes everything norvane-cli writes, with the cluster's
+// coordinator as the run's window executor; the other ranks are its workers. With
+// one rank, that rank searches alone.
 #include <mpi.h>
 
 #include <algorithm>
@@ -9,8 +10,9 @@
 #include <thread>
 
 #include "cli/console.h"
-#include "mpi/cluster_coordinator.h"
-#include "mpi/cluster_worker.h"
+#include "cluster/cluster_coordinator.h"
+#include "cluster/cluster_worker.h"
+#include "mpi/mpi_transport.h"
 
 namespace {
 
@@ -32,11 +34,12 @@ int default_worker_threads(int rank) {
 
 int coordinate(int argc, char** argv, int ranks) {
   if (ranks == 1) return run_console_program(PROGRAM, argc, argv);
+  MpiTransport transport;
   std::optional<ClusterCoordinator> coordinator;
   const int status = run_console_program(PROGRAM, argc, argv, [&](const std::string& setup) -> WindowExecutor& {
-    return coordinator.emplace(ranks - 1, setup);
+    return coordinator.emplace(transport, ranks - 1, setup);
   });
-  release_workers(ranks - 1);
+  release_workers(transport, ranks - 1);
   return status;
 }
 
@@ -57,7 +60,10 @@ int main(int argc, char** argv) {
     // mpirun passes Ctrl-C and SIGTERM to every rank: the coordinator alone acts
     // on them, and stops the workers with a message.
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_IGN);
-    serve_coordinator(worker_threads);
+    MpiTransport transport;
+    serve_coordinator(transport, [worker_threads](const std::string& body) {
+      return worker_run_request(body, worker_threads);
+    });
   }
   MPI_Finalize();
   return status;

@@ -39,14 +39,17 @@ bool OrderedFinds::next(Event& event) {
   if (first != finds_.end() && first->first == next_window_) {
     event.kind = Event::Kind::find;
     event.window = next_window_;
+    event.counts = {};
     event.quadruplet = std::move(first->second.front());
     first->second.pop_front();
+    handed_.push_back(event.quadruplet);
     if (first->second.empty()) finds_.erase(first);
     return true;
   }
   if (next_window_ >= finished_to_) return false;
   event.kind = Event::Kind::window_finished;
   event.window = next_window_++;
+  handed_.clear();
   event.counts = {};
   if (const auto range = counts_.find(event.window); range != counts_.end()) {
     event.counts = range->second;
@@ -58,4 +61,35 @@ bool OrderedFinds::next(Event& event) {
     tests_.erase(range);
   }
   return true;
+}
+
+void OrderedFinds::restore(const FinishedRanges& ranges) {
+  for (const FinishedRange& range : ranges) {
+    for (const FoundQuadruplet& find : range.finds) add_find(find);
+    finish_windows(range.from, range.to, range.work);
+  }
+}
+
+FinishedRanges OrderedFinds::finished_ahead() const {
+  FinishedRanges ranges;
+  // Windows from .. to - 1, split before each window with a find.
+  auto add = [&](int64_t from, int64_t to) {
+    auto find = finds_.lower_bound(from);
+    for (int64_t start = from; start < to;) {
+      FinishedRange range{start, to, {}, {}};
+      if (start == next_window_) range.finds = handed_;
+      if (find != finds_.end() && find->first == start) {
+        range.finds.insert(range.finds.end(), find->second.begin(), find->second.end());
+        ++find;
+      }
+      if (find != finds_.end() && find->first < to) range.to = find->first;
+      for (auto c = counts_.lower_bound(range.from); c != counts_.end() && c->first < range.to; ++c)
+        range.work += c->second;
+      start = range.to;
+      ranges.push_back(std::move(range));
+    }
+  };
+  add(next_window_, finished_to_);
+  for (const auto& [from, to] : finished_above_) add(from, to);
+  return ranges;
 }

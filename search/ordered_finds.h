@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "search/fermat_record.h"
+#include "search/finished_ranges.h"
 #include "search/found_quadruplet.h"
 #include "search/search_counts.h"
 
@@ -34,6 +36,16 @@ class OrderedFinds {
   // work (and, when recorded, their Fermat tests); windows are finished once each.
   void finish_windows(int64_t from, int64_t to, const SearchCounts& counts, FermatRecords tests = {});
 
+  // Windows finished before (a continued run's): their finds added and the windows
+  // finished with their work.
+  void restore(const FinishedRanges& ranges);
+  // The windows finished from the lowest one not yet handed on, with their work and
+  // finds (of that window, those handed on already as well), as of the end of the
+  // last window handed on: what a stopped run keeps. The ranges are split before
+  // each window that holds a find, so that a run that ends at a find counts exactly
+  // the work before it.
+  FinishedRanges finished_ahead() const;
+
   // The next event in order, if one is ready: a find of the lowest unfinished
   // window, or the end of that window.
   bool next(Event& event);
@@ -42,6 +54,7 @@ class OrderedFinds {
 
  private:
   std::map<int64_t, std::deque<FoundQuadruplet>> finds_;  // by window
+  std::vector<FoundQuadruplet> handed_;  // the finds of window next_window_ handed on
   int64_t next_window_;
   // Windows next_window_ .. finished_to_ - 1 are finished; the ranges [from, to)
   // finished above them, disjoint and apart, by from.

@@ -39,6 +39,10 @@ void QuadrupletSearch::run(const RunRequest& request, SearchEvents& events) {
   events.ended(how, progress_);
 }
 
+int64_t QuadrupletSearch::next_deep_batch_windows() const {
+  return engine_ ? engine_->next_deep_batch_windows() : 0;
+}
+
 bool QuadrupletSearch::prepare(const RunRequest& request, SearchEvents& events) {
   stopped_ = false;
   mp_number origin;

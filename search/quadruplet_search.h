@@ -45,6 +45,9 @@ class QuadrupletSearch {
   const SearchProgress& progress() const { return progress_; }
   // A run is active and asked to stop.
   bool stop_requested() const { return active_.load() && stopped_.load(); }
+  // Once a run on worker threads has ended: the windows a deep batch begun now
+  // would hold (WindowEngine::next_deep_batch_windows; 0 otherwise).
+  int64_t next_deep_batch_windows() const;
 
  private:
   RunEnd search(const RunRequest& request, SearchEvents& events);

@@ -8,6 +8,7 @@
 
 #include "search/divisor_range.h"
 #include "search/fermat_record.h"
+#include "search/finished_ranges.h"
 
 class WindowExecutor;
 
@@ -36,6 +37,10 @@ struct RunRequest {
   int64_t first_window = 0;  // a continued run: windows below this one are done,
   int32_t found_before = 0;  // with this many finds among them
   int64_t end_window = 0;    // the run ends once the windows below this one are finished (0: no end)
+  // A continued run: windows above first_window that are finished already, with
+  // their work and finds, which the run skips and hands on in order. Worker threads
+  // and other processes take them; the calling thread's run has none.
+  FinishedRanges finished_ahead;
   // The window's run: every window on the calling thread, one after another, with
   // the scan steps reported (SearchEvents::scanned). Otherwise worker threads or
   // other processes search the windows, and the calling thread hands on the events.

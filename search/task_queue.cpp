@@ -5,13 +5,19 @@
 
 #include "search/search_tuning.h"
 
-TaskQueue::TaskQueue(BatchPlanner& planner, int64_t first_window, int64_t end_window, int threads)
-    : planner_(planner), threads_(std::max(threads, 1)), next_window_(first_window), end_window_(end_window) {}
+TaskQueue::TaskQueue(BatchPlanner& planner, int64_t first_window, int64_t end_window, int threads,
+                     const FinishedRanges& finished)
+    : planner_(planner),
+      threads_(std::max(threads, 1)),
+      finished_(finished),
+      next_window_(first_open_window(finished, first_window)),
+      end_window_(end_window) {}
 
 void TaskQueue::plan_batch(double run_seconds) {
-  const int64_t left = end_window_ > 0 ? end_window_ - next_window_ : INT64_MAX;
+  const int64_t end = std::min(end_window_ > 0 ? end_window_ : INT64_MAX, next_finished_window(finished_, next_window_));
+  const int64_t left = end == INT64_MAX ? INT64_MAX : end - next_window_;
   batch_ = std::make_shared<Batch>(next_window_, planner_.next_batch(run_seconds, left));
-  next_window_ = batch_->end;
+  next_window_ = first_open_window(finished_, batch_->end);
   stage_ = Stage::counting;
   // A few runs per thread, so that the threads end their counting about together.
   count_run_ = std::max<int64_t>(1, batch_->plan.windows / (BATCH_COUNT_RUNS_PER_THREAD * threads_));

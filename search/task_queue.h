@@ -20,6 +20,7 @@
 #include "search/batch_planner.h"
 #include "search/deep_sieve_planner.h"
 #include "search/fermat_record.h"
+#include "search/finished_ranges.h"
 #include "search/search_counts.h"
 #include "search/window_hits.h"
 
@@ -63,8 +64,10 @@ struct TaskResult {
 class TaskQueue {
  public:
   // The windows first_window, .. (below end_window; 0: no end) of a search by
-  // `threads` workers, batches planned by `planner`.
-  TaskQueue(BatchPlanner& planner, int64_t first_window, int64_t end_window, int threads);
+  // `threads` workers, but for those of the finished ranges, batches planned by
+  // `planner` (a batch ends where a finished range begins).
+  TaskQueue(BatchPlanner& planner, int64_t first_window, int64_t end_window, int threads,
+            const FinishedRanges& finished = {});
 
   // The next task, `run_seconds` into the run.
   Task take(double run_seconds);
@@ -79,6 +82,7 @@ class TaskQueue {
 
   BatchPlanner& planner_;
   const int threads_;
+  const FinishedRanges finished_;
   int64_t next_window_;  // the first window of the batch after the current one
   const int64_t end_window_;
   bool measuring_ = false;

@@ -28,7 +28,7 @@ struct WindowEngine::Run {
   Run(const RunRequest& request, const std::atomic<bool>& stop, BatchPlanner& planner, int workers,
       bool record_tests)
       : stop(stop),
-        tasks(planner, request.first_window, request.end_window, workers),
+        tasks(planner, request.first_window, request.end_window, workers, request.finished_ahead),
         order(request.first_window),
         end_window(request.end_window),
         record_tests(record_tests),
@@ -37,7 +37,7 @@ struct WindowEngine::Run {
   bool going() const { return !halt.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed); }
 
   const std::atomic<bool>& stop;
-  const Clock::time_point started = Clock::now();
+  Clock::time_point started;  // the run's: the engine's first search
   std::mutex mutex;
   std::condition_variable changed;
   TaskQueue tasks;
@@ -81,7 +81,10 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
     counts_ = {};
   }
   planner_.configure(deep_.configure(request.sieve, request.divisors, threads_), request.divisors);
+  if (first_search_ == Clock::time_point{}) first_search_ = Clock::now();
   Run run(request, stop, planner_, threads_, static_cast<bool>(handlers.tests));
+  run.started = first_search_;
+  run.order.restore(request.finished_ahead);
 
   auto abandon = [&] {
     run.halt = true;
@@ -116,6 +119,13 @@ void WindowEngine::search(const RunRequest& request, const std::atomic<bool>& st
     --run.workers_left;
     run.changed.notify_all();
   }, abandon);
+}
+
+int64_t WindowEngine::next_deep_batch_windows() const {
+  if (first_search_ == Clock::time_point{}) return 0;
+  BatchPlanner planner = planner_;  // planning counts a batch as handed out: a copy plans it
+  const BatchPlan plan = planner.next_batch(seconds_since(first_search_), INT64_MAX);
+  return plan.depth > 0 ? plan.windows : 0;
 }
 
 // A worker: takes a task under the run's lock, does it without the lock, and hands

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,10 @@ class WindowEngine : public WindowExecutor {
   void search(const RunRequest& request, const std::atomic<bool>& stop, const WindowHandlers& handlers) override;
   SearchCounts counts() const override;
   uint64_t sieve_depth() const override { return depth_.load(std::memory_order_relaxed); }
+  // Between searches: the windows the planner would give a deep batch begun now, at
+  // the run's age and with all it has measured (0 when it would begin a batch at
+  // table depth). A cluster worker asks for its next chunk this long.
+  int64_t next_deep_batch_windows() const;
 
  private:
   struct Run;
@@ -50,6 +55,9 @@ class WindowEngine : public WindowExecutor {
   DeepSieveStage deep_;
   std::vector<DeepSieveScratch> scratch_;  // one per worker
   std::atomic<uint64_t> depth_{0};         // of the batch being tested
+  // The run's age is counted from the engine's first search, so that a run split
+  // into searches (a cluster worker's chunks) plans its batches as one run would.
+  std::chrono::steady_clock::time_point first_search_{};
   mutable std::mutex counts_mutex_;
   SearchCounts counts_;  // of the current or last search
 };

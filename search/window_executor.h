@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "search/finished_ranges.h"
 #include "search/found_quadruplet.h"
 #include "search/run_request.h"
 #include "search/search_counts.h"
@@ -46,4 +47,8 @@ class WindowExecutor {
   virtual SearchCounts counts() const = 0;
   // The largest prime the hits are sieved with now (0: the table's).
   virtual uint64_t sieve_depth() const { return 0; }
+  // In a handler, or once search has returned: the windows finished from the
+  // lowest one not yet handed on, with their work and finds (finished_ranges.h).
+  // An executor whose windows finish close to the order keeps none.
+  virtual FinishedRanges finished_ahead() const { return {}; }
 };

@@ -194,9 +194,15 @@ bool has_avx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
+// AVX-512 with the 52-bit multiply-adds (IFMA), likewise.
+bool has_ifma() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512ifma");
+}
 #else
 bool has_adx() { return false; }
 bool has_avx2() { return false; }
+bool has_ifma() { return false; }
 #endif
 
 // What the processor offers, found once, and the seam's flag that can force the
@@ -204,6 +210,7 @@ bool has_avx2() { return false; }
 struct Kernels {
   bool adx = has_adx();
   bool avx2 = has_avx2();
+  bool ifma = has_ifma();
   const bool* portable = &mpw_portable_kernels_flag();
 };
 const Kernels& kernels() {
@@ -216,6 +223,8 @@ const Kernels& kernels() {
 }  // namespace
 
 bool mpw_vector_kernels() { return kernels().avx2 && !*kernels().portable; }
+
+bool mpw_ifma_kernels() { return kernels().ifma && !*kernels().portable; }
 
 mp_word mpw_addmul_1(mp_word* r, const mp_word* a, int32_t n, mp_word b) {
 #if defined(__x86_64__) && defined(__GNUC__)

@@ -76,6 +76,9 @@ void mpw_divexact_by3(mp_word* a, int32_t n);
 // Whether the Fermat test may square in AVX2 vectors (montgomery_vector.h): the
 // processor has AVX2 and the portable kernels are not forced (kernel_seam.h).
 bool mpw_vector_kernels();
+// Whether it may square in AVX-512 vectors with the IFMA instructions: the
+// processor has them and the portable kernels are not forced.
+bool mpw_ifma_kernels();
 
 // ---- School-book product and square (words.cpp) ----
 // r[0 .. an + bn) := a * b for an >= bn >= 1; r apart from a and b.

@@ -14,6 +14,7 @@
 #include "cli/checkpoint.h"
 #include "cli/results_file.h"
 #include "tests/cli/cli_support.h"
+#include "tests/support/known_quadruplets.h"
 
 namespace {
 
@@ -34,6 +35,23 @@ Checkpoint sample_checkpoint(const ScratchDirectory& dir) {
   c.results_size = 280;
   c.results_hash = 0x0123456789abcdefull;
   return c;
+}
+
+// Windows finished ahead of the sample's next window: two ranges, the second with
+// a find (the first quadruplet above 10^9, placed in window 20 as the reader
+// cannot tell) and the work of a window that holds it.
+FinishedRanges sample_ranges() {
+  const std::vector<std::string> lines = known_quadruplet("first-above-1e9");
+  FoundQuadruplet find;
+  find.window = 20;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string& line = lines[2 * i + 1];  // "  = f · q"
+    const size_t dot = line.find(" \u00B7 ");
+    find.members[i] = {lines[2 * i], static_cast<uint32_t>(std::stoul(line.substr(4, dot - 4))),
+                       line.substr(dot + std::string(" \u00B7 ").size())};
+  }
+  find.work_in_window = {2, 2, 1, 4, 4};
+  return {{13, 20, {700, 500, 200, 203, 3}, {}}, {20, 21, {90, 60, 30, 35, 6}, {find}}};
 }
 
 // The file the writer makes of `c`, which holds every value of it.
@@ -94,11 +112,15 @@ TEST(Checkpoint, ReadsBackWhatTheWriterWrote) {
   empty_results.totals.found = 0;
   empty_results.results_size = 0;
   empty_results.results_hash = fnv1a(nullptr, 0);
+  Checkpoint ahead = sample;  // windows finished ahead, the first range right at the next window
+  ahead.finished_ahead = sample_ranges();
+  ahead.finished_ahead[0].from = ahead.totals.windows;
   for (const Checkpoint* c : std::initializer_list<const Checkpoint*>{&sample, &all_found, &complete, &at_limit,
-                                                                       &no_results, &empty_results}) {
+                                                                       &no_results, &empty_results, &ahead}) {
     const std::string text = written(path, *c);
     const Checkpoint read = read_checkpoint(path);
     EXPECT_EQ(read.totals.found, c->totals.found);
+    EXPECT_EQ(read.finished_ahead.size(), c->finished_ahead.size());
     EXPECT_EQ(written(path, read), text);
   }
 }
@@ -149,6 +171,42 @@ TEST(Checkpoint, RefusesWhatTheWriterCouldNotHaveWritten) {
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
     write_file(path, edited(path, sample, e.edit));
+    EXPECT_EQ(refusal(path), "the checkpoint '" + path + "' is damaged (missing or invalid values)") << read_file(path);
+  }
+
+  // The windows finished ahead.
+  Checkpoint ahead = sample;
+  ahead.finished_ahead = sample_ranges();
+  auto set_range = [](size_t range, const char* key, json value) {
+    return [=](json& d) { d["payload"]["finished_ahead"][range][key] = value; };
+  };
+  auto set_find = [](const char* key, json value) {
+    return [=](json& d) { d["payload"]["finished_ahead"][1]["finds"][0][key] = value; };
+  };
+  const Edit range_edits[] = {
+      {"not a list", set("finished_ahead", json::object())},
+      {"below the next window", set_range(0, "from", 11)},
+      {"empty range", set_range(0, "to", 13)},
+      {"ranges overlapping", set_range(1, "from", 19)},
+      {"ranges out of order", [](json& d) {
+         json& ranges = d["payload"]["finished_ahead"];
+         std::swap(ranges[0], ranges[1]);
+       }},
+      {"past the window limit", set_range(1, "to", 41)},
+      {"fractional window", set_range(0, "to", 19.5)},
+      {"work missing", [](json& d) { d["payload"]["finished_ahead"][0].erase("work"); }},
+      {"work that does not add up", set_range(0, "work", json::array({500, 700, 200, 203, 3}))},
+      {"a find outside its range", set_find("window", 19)},
+      {"a damaged find", set_find("members", json::array())},
+      {"a find twice", [](json& d) {
+         json& finds = d["payload"]["finished_ahead"][1]["finds"];
+         finds.push_back(finds[0]);
+       }},
+      {"a find without the work of its range", set_range(1, "work", json::array({90, 60, 30, 32, 3}))},
+  };
+  for (const Edit& e : range_edits) {
+    SCOPED_TRACE(e.name);
+    write_file(path, edited(path, ahead, e.edit));
     EXPECT_EQ(refusal(path), "the checkpoint '" + path + "' is damaged (missing or invalid values)") << read_file(path);
   }
 }

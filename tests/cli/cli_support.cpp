@@ -31,6 +31,14 @@ bool process_status(pid_t pid, pid_t& parent, char& state) {
   return true;
 }
 
+bool is_closing_line(const std::string& line) {
+  for (const std::string program : {"norvane-cli: ", "norvane-mpi: "})
+    if (line.starts_with(program)) return line.find(" windows, ") != std::string::npos && !line.starts_with(program + "note: ");
+  return false;
+}
+
+}  // namespace
+
 std::vector<pid_t> descendants(pid_t root) {
   std::vector<pid_t> found = {root};
   for (size_t i = 0; i < found.size(); ++i) {
@@ -46,13 +54,11 @@ std::vector<pid_t> descendants(pid_t root) {
   return found;
 }
 
-bool is_closing_line(const std::string& line) {
-  for (const std::string program : {"norvane-cli: ", "norvane-mpi: "})
-    if (line.starts_with(program)) return line.find(" windows, ") != std::string::npos && !line.starts_with(program + "note: ");
-  return false;
+bool process_runs(pid_t pid) {
+  pid_t parent = 0;
+  char state = 0;
+  return process_status(pid, parent, state) && state != 'Z';
 }
-
-}  // namespace
 
 bool sets_seams(const std::vector<std::string>& environment) {
   for (const std::string& setting : environment)
@@ -113,11 +119,8 @@ Outcome run_program(const std::string& program_path, const std::vector<std::stri
 void kill_process_tree(pid_t pid) {
   const std::vector<pid_t> tree = descendants(pid);
   for (pid_t p : tree) kill(p, SIGKILL);
-  for (pid_t p : tree) {
-    pid_t parent = 0;
-    char state = 0;
-    while (process_status(p, parent, state) && state != 'Z') usleep(1000);
-  }
+  for (pid_t p : tree)
+    while (process_runs(p)) usleep(1000);
 }
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -31,6 +31,11 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
                     const std::vector<std::string>& environment = {}, bool own_group = false,
                     const std::string& input = "");
 
+// pid and every process below it.
+std::vector<pid_t> descendants(pid_t pid);
+// Whether process pid exists and is no zombie.
+bool process_runs(pid_t pid);
+
 // Kills pid and every process below it with SIGKILL (MPI ranks lead process groups
 // of their own, so a group kill misses them), then waits until none runs any more.
 void kill_process_tree(pid_t pid);

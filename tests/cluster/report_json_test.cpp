@@ -1,7 +1,7 @@
-// The JSON of a worker's find and counters: what a worker sends reads back equal,
-// and what no worker could have sent is refused with ReportError, never read as
-// another value (rounded, wrapped or cut short) nor let through as an exception of
-// the JSON library.
+// The JSON of a worker's report, finds and counters: what a worker sends reads back equal,
+// and what no worker could have sent is refused (a report with MessageError, a find
+// or counters alone with FoundJsonError), never read as another value (rounded,
+// wrapped or cut short) nor let through as an exception of the JSON library.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,17 +26,20 @@ FoundQuadruplet known_find() {
     q.members[i] = {lines[2 * i], static_cast<uint32_t>(std::stoul(line.substr(4, dot - 4))),
                     line.substr(dot + std::string(" \u00B7 ").size())};
   }
-  q.work_in_window = {2, 2, 1, 5, 4};
+  q.work_in_window = {2, 2, 1, 4, 4};
   return q;
 }
 
-// The message of the ReportError that reading raises; "read" when it reads.
+// The message of the MessageError or FoundJsonError that reading raises; "read"
+// when it reads.
 template <class Read>
 std::string refusal(Read read) {
   try {
     read();
     return "read";
-  } catch (const ReportError& e) {
+  } catch (const MessageError& e) {
+    return e.what();
+  } catch (const FoundJsonError& e) {
     return e.what();
   }
 }
@@ -58,7 +61,7 @@ TEST(ReportJson, ReadsBackWhatAWorkerSends) {
   counts.hits_left = 12;
   counts.tested = 7;
   counts.fermat_tests = 9;
-  counts.fermat_passes = 0;
+  counts.fermat_passes = 2;
   EXPECT_EQ(counts_from_json(json::parse(to_json(counts).dump())), counts);
 }
 
@@ -101,12 +104,12 @@ TEST(ReportJson, RefusesAFindNoWorkerCouldHaveSent) {
     SCOPED_TRACE(c.name);
     json find = to_json(known_find());
     c.edit(find);
-    EXPECT_EQ(refusal([&] { quadruplet_from_json(find); }), "a worker's find is damaged (" + c.why + ")") << find;
+    EXPECT_EQ(refusal([&] { quadruplet_from_json(find); }), "a find is damaged (" + c.why + ")") << find;
   }
 }
 
 TEST(ReportJson, RefusesCountersNoWorkerCouldHaveSent) {
-  const json cases[] = {
+  const json invalid[] = {
       json::array({1, 2, 3, 4}),
       json::array({1, 2, 3, 4, 5, 6}),
       json::array({1, 1, -2, 3, 4}),
@@ -115,22 +118,40 @@ TEST(ReportJson, RefusesCountersNoWorkerCouldHaveSent) {
       json::array({1, 1, 2, 3, "4"}),
       json::object({{"hits", 1}}),
   };
-  for (const json& counts : cases) {
-    EXPECT_EQ(refusal([&] { counts_from_json(counts); }), "a worker's counters are damaged (missing or invalid values)")
+  for (const json& counts : invalid) {
+    EXPECT_EQ(refusal([&] { counts_from_json(counts); }), "the counters are damaged (missing or invalid values)")
         << counts;
   }
+  // {hits, hits left, tested, Fermat tests, passes} that no member tests make.
+  const json not_adding_up[] = {
+      json::array({1, 2, 0, 0, 0}),  // more hits left than hits
+      json::array({2, 1, 2, 2, 0}),  // more tested than left
+      json::array({5, 5, 2, 1, 0}),  // a hit tested without a test
+      json::array({5, 5, 2, 9, 8}),  // five tests of one hit
+      json::array({5, 5, 2, 3, 4}),  // more passes than tests
+      json::array({5, 5, 2, 4, 1}),  // three tests failed of two hits tested
+      json::array({9223372036854775807ll, 9223372036854775807ll, 2305843009213693951ll, 9223372036854775807ll,
+                   6917529027641081856ll}),  // a quarter of the tests just above the hits tested
+  };
+  for (const json& counts : not_adding_up) {
+    EXPECT_EQ(refusal([&] { counts_from_json(counts); }), "the counters are damaged (they do not add up)") << counts;
+  }
+  EXPECT_EQ(refusal([&] { counts_from_json(json::array({5, 5, 2, 8, 7})); }), "read");
+  const int64_t most = INT64_MAX, quarter = int64_t{1} << 62;  // four times the hits tested overflows
+  EXPECT_EQ(refusal([&] { counts_from_json(json::array({most, most, quarter, quarter, quarter})); }), "read");
 }
 
 TEST(ReportJson, ReadsBackAWholeReportAndRefusesADamagedOne) {
   WorkerReport sent;
-  sent.from = 40;
-  sent.to = 47;
+  sent.from = 0;
+  sent.to = 7;
   sent.finds = {known_find()};
-  sent.finished = {30, 30, 8, 20, 4};
-  sent.work = {35, 35, 9, 22, 5};
+  sent.finished = {30, 30, 8, 12, 4};
+  sent.work = {35, 35, 9, 14, 5};
   sent.seconds = 0.75;
+  sent.depth = 1000000007;
   sent.done = true;
-  const WorkerReport read = report_from_json(json::parse(to_json(sent).dump()));
+  const WorkerReport read = read_report(report_body(sent));
   EXPECT_EQ(read.from, sent.from);
   EXPECT_EQ(read.to, sent.to);
   ASSERT_EQ(read.finds.size(), 1u);
@@ -138,24 +159,40 @@ TEST(ReportJson, ReadsBackAWholeReportAndRefusesADamagedOne) {
   EXPECT_EQ(read.finished, sent.finished);
   EXPECT_EQ(read.work, sent.work);
   EXPECT_EQ(read.seconds, sent.seconds);
+  EXPECT_EQ(read.depth, sent.depth);
   EXPECT_TRUE(read.done);
 
-  const std::function<void(json&)> edits[] = {
-      [](json& r) { r["from"] = 48; },  // after `to`
-      [](json& r) { r["to"] = 46.5; },
-      [](json& r) { r["seconds"] = -1; },
-      [](json& r) { r["seconds"] = "0.5"; },
-      [](json& r) { r["done"] = 1; },
-      [](json& r) { r.erase("work"); },
-      [](json& r) { r["finds"] = json::object(); },
+  struct Case {
+    std::function<void(json&)> edit;
+    std::string message;
   };
-  for (const auto& edit : edits) {
-    json report = to_json(sent);
-    edit(report);
-    EXPECT_EQ(refusal([&] { report_from_json(report); }), "a worker's report is damaged (missing or invalid values)")
-        << report;
+  const std::string invalid = "a report is damaged (missing or invalid values)";
+  const Case cases[] = {
+      {[](json& r) { r["from"] = 8; }, invalid},  // after `to`
+      {[](json& r) { r["to"] = 6.5; }, invalid},
+      {[](json& r) { r["to"] = int64_t{1} << 43; }, invalid},
+      {[](json& r) { r["seconds"] = -1; }, invalid},
+      {[](json& r) { r["seconds"] = "0.5"; }, invalid},
+      {[](json& r) { r["done"] = 1; }, invalid},
+      {[](json& r) { r["depth"] = -1; }, invalid},
+      {[](json& r) { r.erase("work"); }, invalid},
+      {[](json& r) { r["finds"] = json::object(); }, invalid},
+      {[](json& r) { r["finds"][0]["window"] = -1; }, "a find is damaged (missing or invalid values)"},
+      {[](json& r) { r["finished"] = {30, 31, 8, 12, 4}; }, "the counters are damaged (they do not add up)"},
+      {[](json& r) { r["finished"] = {700001, 30, 8, 12, 4}; }, "a report is damaged (more hits than its windows hold)"},
+      // A find outside the report's windows: the fault that lost every later find.
+      {[](json& r) { r["from"] = 1; }, "a report is damaged (a find in window 0, outside windows 1 to 7)"},
+      {[](json& r) { r["finds"][0]["window"] = 8; }, "a report is damaged (a find in window 8, outside windows 0 to 7)"},
+      {[](json& r) { r["finds"].push_back(r["finds"][0]); }, "a report is damaged (finds out of order)"},
+  };
+  for (const Case& c : cases) {
+    json report = json::parse(report_body(sent));
+    c.edit(report);
+    EXPECT_EQ(refusal([&] { read_report(report.dump()); }), c.message) << report;
   }
-  json bad_find = to_json(sent);
-  bad_find["finds"][0]["window"] = -1;
-  EXPECT_EQ(refusal([&] { report_from_json(bad_find); }), "a worker's find is damaged (missing or invalid values)");
+  const std::string body = report_body(sent);
+  for (size_t cut : {size_t{0}, size_t{1}, body.size() / 2, body.size() - 1}) {
+    EXPECT_EQ(refusal([&] { read_report(body.substr(0, cut)); }), "a report is damaged (cut short or not JSON)")
+        << cut;
+  }
 }

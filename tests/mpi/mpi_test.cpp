@@ -1,11 +1,14 @@
-// norvane-mpi under real mpirun: the same output as norvane-cli for every number
+// norvane-mpi under real mpirun: the same output as norvane-cli for a few numbers
 // of ranks, also with workers slowed down at random; bad input; a job killed as a
-// whole or stopped by SIGTERM and resumed with another number of ranks.
+// whole, mpirun killed inside deep chunks, or stopped by SIGTERM, and resumed with
+// another number of ranks.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "tests/cli/cli_support.h"
@@ -33,25 +36,22 @@ Outcome run_mpi(int ranks, const std::vector<std::string>& args, const std::func
   return run_program(MPIRUN_PATH, mpirun_args(ranks, args, seamed), during, -1, environment, true);
 }
 
-// The cases of the thread engine's tests.
-const std::vector<std::vector<std::string>> CASES = {
-    {},                                                                                // the default search
-    {"--start", std::string(199, '1') + "0", "--count", "2", "--max-windows", "4"},  // 200 digits, limited
-    {"--start", "0999183000", "--count", "100", "--max-windows", "2"},                // a find on the border
-    {"--start", "1000000000", "--count", "3"},
-    {"--start", "1000000000", "--count", "100"},
-    {"--start", "0999000000"},  // the first find in the second window
-};
-
 }  // namespace
 
-TEST(Mpi, EveryNumberOfRanksGivesTheOutputOfNorvaneCli) {
-  for (const std::vector<std::string>& args : CASES) {
+// The table of cases runs in-process (tests/cluster); under mpirun, a few: the
+// default search, a find on a window's border at a window limit, and a hundred finds.
+TEST(Mpi, RanksGiveTheOutputOfNorvaneCli) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<int>>> cases = {
+      {{}, {1, 3}},
+      {{"--start", "0999183000", "--count", "100", "--max-windows", "2"}, {2}},
+      {{"--start", "1000000000", "--count", "100"}, {4}},
+  };
+  for (const auto& [args, rank_counts] : cases) {
     std::string name;
     for (const std::string& a : args) name += a.substr(0, 24) + " ";
     SCOPED_TRACE(name);
     const Outcome cli = run_cli(args);
-    for (int ranks : {1, 2, 3, 4}) {
+    for (int ranks : rank_counts) {
       SCOPED_TRACE(std::to_string(ranks) + " ranks");
       const Outcome mpi = run_mpi(ranks, joined(args, {"--threads", "1"}));
       EXPECT_EQ(without_time_line(mpi.out), without_time_line(cli.out));
@@ -176,14 +176,68 @@ TEST(Mpi, KilledJobResumesWithAnotherNumberOfRanks) {
 
   const Outcome terminated = run_mpi(
       2, {"--resume", checkpoint, "--threads", "1"},
-      [](pid_t pid) {
-        std::this_thread::sleep_for(1500ms);
+      [&](pid_t pid) {
+        // Once rank 0 has written its first checkpoint (a new file), when it acts
+        // on the signal however loaded the machine.
+        struct stat before {}, now {};
+        stat(checkpoint.c_str(), &before);
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (stat(checkpoint.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+               std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(500ms);
         kill(pid, SIGTERM);  // mpirun passes it on to the ranks
       },
       slow);
   EXPECT_NE(terminated.err.find("norvane-mpi: terminated (SIGTERM): "), std::string::npos) << terminated.err;
 
   const Outcome resumed = run_mpi(4, {"--resume", checkpoint, "--threads", "1"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(without_time_line(read_file(results)), without_time_line(cli.out));
+}
+
+// mpirun alone killed with SIGKILL while its workers are inside long deep chunks
+// (the checkpoint holds windows finished ahead of its next window), its ranks
+// ending with it, then resumed with another number of ranks: the results file holds
+// norvane-cli's output, and the resumed run does not search again the windows the
+// checkpoint kept.
+TEST(Mpi, KilledInsideDeepChunksResumesWithAnotherNumberOfRanks) {
+  const std::vector<std::string> search = {"--count", "3", "--sieve-depth", "3e8"};
+  const Outcome cli = run_cli(search);
+  ScratchDirectory dir;
+  const std::string results = dir.path("results.txt");
+  const std::string checkpoint = dir.path("run.checkpoint");
+  auto windows_ahead = [&] {
+    const nlohmann::json document = nlohmann::json::parse(read_file(checkpoint), nullptr, false);
+    return document.is_object() ? document["payload"].value("finished_ahead", nlohmann::json::array()) : nlohmann::json();
+  };
+
+  nlohmann::json kept;
+  bool ranks_ended = true;
+  const Outcome killed = run_mpi(
+      3, joined(search, {"--threads", "1", "-o", results, "--checkpoint", checkpoint, "--checkpoint-interval", "0.1"}),
+      [&](pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while ((kept = windows_ahead()).empty() && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(10ms);
+        const std::vector<pid_t> tree = descendants(pid);
+        kill(pid, SIGKILL);
+        // The ranks lose mpirun and end; any that lingers is a fault, and is killed.
+        const auto gone = std::chrono::steady_clock::now() + 30s;
+        for (pid_t rank : tree) {
+          while (process_runs(rank) && rank != pid && std::chrono::steady_clock::now() < gone)
+            std::this_thread::sleep_for(10ms);
+          if (rank != pid && process_runs(rank)) {
+            ranks_ended = false;
+            kill(rank, SIGKILL);
+          }
+        }
+      });
+  EXPECT_EQ(killed.signal, SIGKILL);
+  EXPECT_TRUE(ranks_ended);
+  ASSERT_FALSE(kept.empty()) << killed.err;
+
+  const Outcome resumed = run_mpi(2, {"--resume", checkpoint, "--threads", "1"});
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(without_time_line(read_file(results)), without_time_line(cli.out));
 }

@@ -104,3 +104,66 @@ TEST(OrderedFinds, AFindWaitsForItsWindowsEnd) {
 }
 
 }  // namespace
+
+// What a stopped run keeps of the windows finished ahead of the order, restored
+// into a run that continues it, gives the rest of the events of the uninterrupted
+// run, with the work of every window handed on once.
+TEST(OrderedFinds, WindowsFinishedAheadAreKeptAndRestored) {
+  std::vector<std::string> expected;
+  SearchCounts all;
+  OrderedFinds whole(FIRST_WINDOW), stopped(FIRST_WINDOW);
+  auto report = [&](OrderedFinds& order, int64_t from, int64_t to) {
+    for (int64_t window = from; window < to; ++window)
+      for (int i = 0; i < finds_of(window); ++i) order.add_find(find_in(window, i));
+    order.finish_windows(from, to, {to - from, 0, 0, 0, 0});
+  };
+  // Ranges reported in this order; the run is stopped after the first four, with
+  // windows 1040 .. 1049 not finished.
+  const std::vector<std::pair<int64_t, int64_t>> ranges = {
+      {1000, 1020}, {1050, 1060}, {1020, 1030}, {1070, 1090}, {1030, 1040}, {1060, 1070}, {1040, 1050}};
+  for (const auto& [from, to] : ranges) report(whole, from, to);
+  OrderedFinds::Event event;
+  while (whole.next(event)) {
+    expected.push_back(event_text(event));
+    all += event.counts;
+  }
+
+  std::vector<std::string> got;
+  SearchCounts counted;
+  for (size_t k = 0; k < 4; ++k) report(stopped, ranges[k].first, ranges[k].second);
+  for (int handed = 0; handed < 5 && stopped.next(event); ++handed) {  // a stop inside window 1003
+    got.push_back(event_text(event));
+    counted += event.counts;
+  }
+  // Kept: the rest of 1000 .. 1029, 1050 .. 1059 and 1070 .. 1089, split before each
+  // window with a find (those of window 1003 handed on already among them).
+  const FinishedRanges kept = stopped.finished_ahead();
+  std::vector<int64_t> windows;
+  for (const FinishedRange& range : kept) {
+    for (int64_t window = range.from; window < range.to; ++window) windows.push_back(window);
+    if (range.from != 1050 && range.from != 1070 && range.from != stopped.next_window()) {
+      EXPECT_GT(finds_of(range.from), 0) << range.from;
+    }
+  }
+  std::vector<int64_t> expected_windows;
+  for (int64_t window = stopped.next_window(); window < 1090; ++window)
+    if (window < 1030 || (window >= 1050 && window < 1060) || window >= 1070) expected_windows.push_back(window);
+  EXPECT_EQ(windows, expected_windows);
+
+  // The run continues from the end of the last window handed on: the finds handed
+  // on after it are handed on again.
+  while (!got.empty() && got.back().starts_with("find")) got.pop_back();
+  OrderedFinds continued(stopped.next_window());
+  continued.restore(kept);
+  for (size_t k = 4; k < ranges.size(); ++k) report(continued, ranges[k].first, ranges[k].second);
+  while (continued.next(event)) {
+    got.push_back(event_text(event));
+    counted += event.counts;
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(counted, all);
+  EXPECT_EQ(first_open_window(kept, 1050), 1060);
+  EXPECT_EQ(first_open_window(kept, 1060), 1060);
+  EXPECT_EQ(next_finished_window(kept, 1061), 1070);
+  EXPECT_EQ(next_finished_window(kept, 1090), INT64_MAX);
+}

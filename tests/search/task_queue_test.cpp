@@ -93,3 +93,18 @@ TEST(TaskQueue, OneWorkerMeasuresTheFiguresWhileTheOthersGoOnAtTableDepth) {
   for (const Task& task : tasks) tested += task.kind == Task::Kind::test ? 1 : 0;
   EXPECT_EQ(tested, 3);
 }
+
+// A continued run's windows finished ahead are never counted again: a batch ends
+// where such a range begins, and the next begins after it.
+TEST(TaskQueue, BatchesSkipTheWindowsFinishedAhead) {
+  BatchPlanner planner(1);
+  planner.configure({}, {});
+  const FinishedRanges finished = {{12, 14, {}, {}}, {15, 20, {}, {}}};
+  TaskQueue queue(planner, 10, 22, 1, finished);
+  std::vector<int64_t> tested;
+  for (Task task; (task = queue.take(0)).kind != Task::Kind::none;) {
+    if (task.kind == Task::Kind::test) tested.push_back(task.first);
+    queue.done(task, {});
+  }
+  EXPECT_EQ(tested, (std::vector<int64_t>{10, 11, 14, 20, 21}));
+}
