@@ -52,7 +52,7 @@ TEST(UnitCompare, NamesTheFirstPlaceWhereAnAlteredResultDiffers) {
       {"tests made up", [](nlohmann::json& r) { r["digest"] = std::string(64, 'a'); },
        "digest: \"" + result["digest"].get<std::string>() + "\" against \"" + std::string(64, 'a') + "\""},
       {"another unit", [](nlohmann::json& r) { r["arguments"]["windows"] = "41:30"; }, "arguments.windows: \"40:30\""},
-      {"the time", [](nlohmann::json& r) { r["seconds"] = 99.5; r["finds"][0]["seconds"] = 0.25; }, ""},
+      {"the time", [](nlohmann::json& r) { r["seconds"] = 99.5; r["finds"][0]["seconds"] = 0.0; }, ""},  // still in order
       {"where the host kept it", [](nlohmann::json& r) { r["arguments"]["unit_result"] = "/elsewhere/result.json"; }, ""},
   };
   for (const Case& c : cases) {
