@@ -17,6 +17,7 @@
 
 #include "cli/console_seams.h"
 #include "cli/results_file.h"
+#include "cli/unit_digest.h"
 #include "files/atomic_file.h"
 #include "mp/mp_number.h"
 #include "search/run_origin.h"
@@ -67,9 +68,12 @@ json to_json(const Checkpoint& c) {
       {"results_hash", hex(c.results_hash)},
       {"complete", c.complete},
   };
+  if (c.arguments.is_unit())
+    payload["unit"] = {{"finds", json(unit_finds_json(c.unit_finds))}, {"digest", c.unit_digest}, {"sieve_depth", c.unit_depth}};
   if (!c.finished_ahead.empty()) payload["finished_ahead"] = to_json(c.finished_ahead);
   return payload;
 }
+
 
 // A run's windows lie in window_origin's domain (search/run_origin.h), which keeps
 // the numbers they hold below 2^63; no run makes more than four Fermat tests per
@@ -119,6 +123,21 @@ void check_start(const RunArguments& a) {
   }
 }
 
+// A unit's state: its finds those of the checkpoint, its digest one the writer
+// writes, its depth one its arguments allow.
+void read_unit_state(const json& unit, Checkpoint& c) {
+  c.unit_finds = unit_finds_from_json(unit.at("finds"), c.arguments);
+  if (c.unit_finds.size() != c.finds.size()) throw std::invalid_argument("unit finds");
+  for (size_t i = 0; i < c.finds.size(); ++i)
+    if (c.unit_finds[i].quadruplet.members[0].member != c.finds[i] ||
+        c.unit_finds[i].quadruplet.window >= c.totals.windows)
+      throw std::invalid_argument("unit finds");
+  UnitDigest digest;
+  if (!digest.read_hex(unit.at("digest").get<std::string>())) throw std::invalid_argument("unit digest");
+  c.unit_digest = digest.hex_text();
+  c.unit_depth = static_cast<uint64_t>(integer_at(unit, "sieve_depth", 0, INT64_MAX));
+}
+
 // The windows finished ahead of `next_window`, below `end_window`: ranges in
 // ascending order and disjoint, each find in its range's windows and above the
 // last, and each range's work holding its finds.
@@ -157,7 +176,9 @@ Checkpoint from_json(const json& p) {
 
   RunTotals& t = c.totals;
   const int64_t last_window = a.max_windows == 0 ? RUN_WINDOWS - 1 : std::min(a.max_windows, RUN_WINDOWS - 1);
-  t.windows = integer_at(p, "next_window", 0, last_window);  // a run stops at its window limit
+  // A run stops at its window limit; a unit searches its windows alone.
+  t.windows = a.is_unit() ? integer_at(p, "next_window", a.unit_first, a.unit_end())
+                          : integer_at(p, "next_window", 0, last_window);
   c.finds = p.at("finds").get<std::vector<std::string>>();
   t.found = static_cast<int32_t>(c.finds.size());
   const json& seconds = p.at("seconds");
@@ -178,8 +199,11 @@ Checkpoint from_json(const json& p) {
                                                  a.max_windows == 0 ? RUN_WINDOWS : last_window);
 
   // The finds of the run so far, in ascending order; all it wanted when complete.
-  if (c.finds.size() > static_cast<size_t>(a.count) || (c.complete && c.finds.size() != static_cast<size_t>(a.count)))
+  // A unit finds what its windows hold, whatever the count.
+  if (!a.is_unit() &&
+      (c.finds.size() > static_cast<size_t>(a.count) || (c.complete && c.finds.size() != static_cast<size_t>(a.count))))
     throw std::invalid_argument("finds");
+  if (a.is_unit() && c.complete && t.windows != a.unit_end()) throw std::invalid_argument("complete");
   for (size_t i = 0; i < c.finds.size(); ++i) {
     if (!is_find_text(c.finds[i]) || (i > 0 && !find_below(c.finds[i - 1], c.finds[i])))
       throw std::invalid_argument("finds");
@@ -189,6 +213,7 @@ Checkpoint from_json(const json& p) {
   const bool results_consistent = a.output.empty() ? c.results_size == 0 && c.results_hash == 0
                                                     : c.results_size != 0 || c.results_hash == fnv1a(nullptr, 0);
   if (!results_consistent) throw std::invalid_argument("results");
+  if (a.is_unit()) read_unit_state(p.at("unit"), c);
   return c;
 }
 

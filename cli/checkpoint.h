@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_text.h"
+#include "cli/unit_result.h"
 #include "search/finished_ranges.h"
 
 struct Checkpoint {
@@ -27,7 +28,12 @@ struct Checkpoint {
   // chunks run ahead of the order by up to an hour): a resumed run skips them and
   // hands them on in order.
   FinishedRanges finished_ahead;
-  bool complete = false;  // the wanted count was reached: nothing is left to do
+  bool complete = false;  // the wanted count was reached, or the unit's windows: nothing is left to do
+  // A work unit's state there: its finds with their work, its digest and the
+  // deep sieve's depth so far (kept only for a unit).
+  std::vector<UnitFind> unit_finds;
+  std::string unit_digest = std::string(64, '0');
+  uint64_t unit_depth = 0;
 };
 
 constexpr int CHECKPOINT_VERSION = 1;

@@ -9,7 +9,7 @@
 #include "cli/stop_signals.h"
 
 int run_console_program(const std::string& program, int argc, const char* const* argv,
-                        const ExecutorFactory& executor) {
+                        const ExecutorFactory& executor, const ConsoleHost& host) {
   std::setlocale(LC_NUMERIC, "");  // the user's decimal separator for the time text
   install_stop_signals();
   std::optional<Options> options;
@@ -20,5 +20,5 @@ int run_console_program(const std::string& program, int argc, const char* const*
     return EXIT_ERROR;
   }
   if (!options) return EXIT_FOUND;
-  return run_console_search(program, *options, executor);
+  return run_console_search(program, *options, executor, host);
 }

@@ -10,7 +10,7 @@
 
 class WindowExecutor;
 
-constexpr int EXIT_FOUND = 0;
+constexpr int EXIT_FOUND = 0;  // also a work unit whose windows are all searched
 constexpr int EXIT_WINDOW_LIMIT = 1;
 constexpr int EXIT_ERROR = 2;
 
@@ -20,13 +20,26 @@ constexpr int EXIT_ERROR = 2;
 // every worker turns into its run request with worker_run_request.
 using ExecutorFactory = std::function<WindowExecutor&(const std::string& worker_setup)>;
 
+// What a program that runs the console search for someone else (a BOINC client's
+// application) wants to decide or be told: each may be left empty.
+struct ConsoleHost {
+  // Whether a checkpoint is due now, asked at each window finished in order in
+  // place of --checkpoint-interval; told once one is written.
+  std::function<bool()> checkpoint_due;
+  std::function<void()> checkpoint_written;
+  // The share of the run's windows finished in order, from 0 to 1, at each window
+  // finished in order: of a work unit's windows, or of those to --max-windows.
+  std::function<void(double)> fraction_done;
+};
+
 // Parses the command line of `program` (answering --help and --version, refusing a
 // bad one with exit status 2), stops the run on SIGINT, SIGTERM and SIGHUP, runs the
-// search and writes its output. Returns the exit status: 0 found, 1 window limit,
-// 2 bad input or an error, 128 + the number of the signal that stopped it. With
-// `executor`, the run's windows are searched through the executor it gives.
+// search and writes its output. Returns the exit status: 0 found (or a work unit
+// searched), 1 window limit, 2 bad input or an error, 128 + the number of the
+// signal that stopped it. With `executor`, the run's windows are searched through
+// the executor it gives.
 int run_console_program(const std::string& program, int argc, const char* const* argv,
-                        const ExecutorFactory& executor = {});
+                        const ExecutorFactory& executor = {}, const ConsoleHost& host = {});
 
 // A worker setup that cannot be used: the message says why.
 class WorkerSetupError : public std::runtime_error {

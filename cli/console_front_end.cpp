@@ -5,62 +5,44 @@
 
 #include <algorithm>
 #include <array>
-#include <clocale>
+#include <climits>
 #include <cstdio>
-#include <functional>
-#include <nlohmann/json.hpp>
 
 #include "cli/console_seams.h"
 #include "cli/find_check.h"
-#include "texts/output_lines.h"
-#include "texts/time_text.h"
+#include "cli/run_output.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* MEMBER_NAMES[4] = {"n", "n+2", "n+6", "n+8"};
-
 // How often the progress line is redrawn on a terminal, and written to a log.
 constexpr auto TERMINAL_PROGRESS_EVERY = std::chrono::milliseconds(250);
 constexpr auto LOG_PROGRESS_EVERY = std::chrono::seconds(60);
-
-// The window's line breaks (CR LF) as the console's (LF).
-std::string console_lines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
-}
 
 void write_stdout(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 
-std::string decimal_separator() {
-  const char* point = std::localeconv()->decimal_point;
-  return point && *point ? point : ".";
-}
-
 }  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(const std::string& program, const Options& options, const Checkpoint& start_state,
-                                 ResultsFile* results)
+                                 ResultsFile* results, const ConsoleHost& host)
     : program_(program),
       options_(options),
       results_(results),
+      host_(host),
       boundary_(start_state),
       before_(start_state.totals),
       finds_(start_state.finds),
+      unit_finds_(start_state.unit_finds),
       started_(Clock::now()),
       last_checkpoint_(started_),
       last_progress_(started_),
       terminal_(isatty(STDERR_FILENO) == 1) {
   if (!finds_.empty()) last_find_ = finds_.back();
+  digest_.read_hex(start_state.unit_digest);
   show_progress_ = options.progress || (!options.quiet && terminal_);
 }
 
@@ -82,29 +64,16 @@ void ConsoleFrontEnd::write_output(const std::string& text, bool is_find) {
   if (results_) results_->append(text);
 }
 
-void ConsoleFrontEnd::find(const FoundQuadruplet& quadruplet, const SearchProgress&) {
+void ConsoleFrontEnd::find(const FoundQuadruplet& quadruplet, const SearchProgress& progress) {
   const std::array<bool, 4> bpsw = bpsw_passes(quadruplet);
-  for (size_t i = 0; i < bpsw.size(); ++i) {
-    if (!bpsw[i])
-      note(program_ + ": note: the cofactor of " + MEMBER_NAMES[i] + " = " + std::to_string(quadruplet.members[i].f) +
-           "*" + quadruplet.members[i].cofactor + " (n = " + quadruplet.members[0].member +
-           ") fails the Baillie-PSW test: it is a base-2 pseudoprime, not a prime");
+  for (const std::string& text : bpsw_notes(program_, quadruplet, bpsw)) note(text);
+  const double seconds = before_.seconds + session_seconds();
+  write_output(find_output(quadruplet, options_.run, bpsw, seconds), true);
+  if (options_.run.is_unit()) {
+    SearchCounts work = before_.counts;
+    work += progress.finished;  // the windows finished before it, and its own window up to it
+    unit_finds_.push_back({quadruplet, work, seconds});
   }
-  std::string text;
-  if (options_.run.format == OutputFormat::text) {
-    for (const FoundMember& member : quadruplet.members) text += console_lines(entry_text(member)) + "\n";
-    if (options_.run.count > 1) text += "\n";
-  } else {
-    nlohmann::ordered_json members = nlohmann::ordered_json::array();
-    for (const FoundMember& member : quadruplet.members) members.push_back({{"f", member.f}, {"q", member.cofactor}});
-    const nlohmann::ordered_json find = {{"n", quadruplet.members[0].member},
-                                         {"members", members},
-                                         {"window", quadruplet.window},
-                                         {"bpsw", std::all_of(bpsw.begin(), bpsw.end(), std::identity())},
-                                         {"seconds", before_.seconds + session_seconds()}};
-    text = find.dump() + "\n";
-  }
-  write_output(text, true);
   finds_.push_back(quadruplet.members[0].member);
   last_find_ = finds_.back();
   after_find_written(static_cast<int32_t>(finds_.size()));
@@ -130,8 +99,7 @@ void ConsoleFrontEnd::ended(RunEnd how, const SearchProgress& progress) {
   // cannot take them turns the run's end into that error: the caller still writes
   // the closing line and the last checkpoint.
   try {
-    write_output(time_line(time_text(before_.seconds + session_seconds(), decimal_separator())) + "\n", false);
-    write_output(std::string(SEPARATOR_LINE) + "\n", false);
+    write_output(end_lines(before_.seconds + session_seconds()), false);
   } catch (const std::exception& e) {
     how_ = RunEnd::error;
     error(e.what());
@@ -159,8 +127,12 @@ void ConsoleFrontEnd::progress(const SearchProgress& progress) {
   ++progress_lines_;
   last_progress_ = now;
   const SessionPace pace{session_seconds(), progress.windows - before_.windows};
+  const RunArguments& run = options_.run;
+  // A unit ends at its last window, whatever it finds.
   const std::string text =
-      progress_text(run_totals(before_, progress, pace.seconds, true), options_.run.count, options_.run.max_windows, pace);
+      run.is_unit()
+          ? progress_text(shown_totals(run_totals(before_, progress, pace.seconds, true)), INT32_MAX, run.unit_windows, pace)
+          : progress_text(run_totals(before_, progress, pace.seconds, true), run.count, run.max_windows, pace);
   if (terminal_) {
     std::fprintf(stderr, "\r%s\033[K", text.c_str());
     progress_shown_ = true;
@@ -169,6 +141,8 @@ void ConsoleFrontEnd::progress(const SearchProgress& progress) {
   }
 }
 
+void ConsoleFrontEnd::fermat_tests(int64_t window, const FermatRecords& tests) { digest_.add_window(window, tests); }
+
 void ConsoleFrontEnd::window_finished(const SearchProgress& progress) {
   boundary_.totals = totals(progress);
   boundary_.finds = finds_;
@@ -176,9 +150,38 @@ void ConsoleFrontEnd::window_finished(const SearchProgress& progress) {
     boundary_.results_size = results_->size();
     boundary_.results_hash = results_->hash();
   }
-  if (!options_.checkpoint.empty() &&
-      Clock::now() - last_checkpoint_ >= std::chrono::duration<double>(options_.checkpoint_interval))
-    save_checkpoint(false);
+  const RunArguments& run = options_.run;
+  if (run.is_unit()) {
+    boundary_.unit_finds = unit_finds_;
+    boundary_.unit_digest = digest_.hex_text();
+    boundary_.unit_depth = std::max(boundary_.unit_depth, progress.sieve_depth);
+  }
+  const bool due = host_.checkpoint_due
+                       ? host_.checkpoint_due()
+                       : Clock::now() - last_checkpoint_ >= std::chrono::duration<double>(options_.checkpoint_interval);
+  if (!options_.checkpoint.empty() && due) save_checkpoint(false);
+  if (host_.fraction_done && (run.is_unit() || run.max_windows > 0)) {
+    const RunTotals shown = shown_totals(boundary_.totals);
+    host_.fraction_done(static_cast<double>(shown.windows) /
+                        static_cast<double>(run.is_unit() ? run.unit_windows : run.max_windows));
+  }
+}
+
+UnitResult ConsoleFrontEnd::unit_result() const {
+  UnitResult result;
+  result.arguments = options_.run;
+  result.sieve_depth = boundary_.unit_depth;
+  result.finds = boundary_.unit_finds;
+  result.work = boundary_.totals.counts;
+  result.seconds = boundary_.totals.seconds;
+  result.digest = boundary_.unit_digest;
+  return result;
+}
+
+RunTotals ConsoleFrontEnd::shown_totals(const RunTotals& totals) const {
+  RunTotals shown = totals;
+  if (options_.run.is_unit()) shown.windows -= options_.run.unit_first;
+  return shown;
 }
 
 void ConsoleFrontEnd::save_checkpoint(bool complete) {
@@ -196,4 +199,5 @@ void ConsoleFrontEnd::save_checkpoint(bool complete) {
   }
   write_checkpoint(options_.checkpoint, state);
   last_checkpoint_ = Clock::now();
+  if (host_.checkpoint_written) host_.checkpoint_written();
 }

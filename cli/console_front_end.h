@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cli/checkpoint.h"
+#include "cli/console.h"
+#include "cli/unit_digest.h"
 #include "cli/options.h"
 #include "cli/progress_text.h"
 #include "cli/results_file.h"
@@ -20,9 +22,9 @@ class ConsoleFrontEnd : public SearchEvents {
  public:
   // options: the run's effective options; start_state: the state the run starts from
   // (its arguments and, for a resumed run, its progress); results: the results file,
-  // if any.
+  // if any; host: who decides on checkpoints and hears of the run's progress.
   ConsoleFrontEnd(const std::string& program, const Options& options, const Checkpoint& start_state,
-                  ResultsFile* results);
+                  ResultsFile* results, const ConsoleHost& host = {});
 
   void started() override;
   void find(const FoundQuadruplet& quadruplet, const SearchProgress& progress) override;
@@ -31,6 +33,10 @@ class ConsoleFrontEnd : public SearchEvents {
   void error(const std::string& message) override;
   void out_of_memory(const std::string& message) override;
   void ended(RunEnd how, const SearchProgress& progress) override;
+
+  // The Fermat tests of the next window finished in order (RunRequest::fermat_tests),
+  // for a work unit's digest.
+  void fermat_tests(int64_t window, const FermatRecords& tests);
 
   // Writes a line to standard error, above the progress line.
   void note(const std::string& text);
@@ -60,6 +66,11 @@ class ConsoleFrontEnd : public SearchEvents {
   void save_checkpoint(bool complete);
   // Writes to standard output (unless the format leaves it out) and the results file.
   void write_output(const std::string& text, bool is_find);
+  // A work unit's result, once its windows are all finished in order.
+  UnitResult unit_result() const;
+  // The totals as the progress and closing lines show them: a work unit's windows
+  // counted from its first.
+  RunTotals shown_totals(const RunTotals& totals) const;
 
  private:
   double session_seconds() const;
@@ -67,10 +78,14 @@ class ConsoleFrontEnd : public SearchEvents {
   std::string program_;
   Options options_;
   ResultsFile* results_;
+  ConsoleHost host_;
   Checkpoint boundary_;
   RunTotals before_;                // totals of the sessions before this one
   std::vector<std::string> finds_;  // n of every quadruplet written, the run's earlier ones first
   std::string last_find_;
+  // A work unit's finds with their work, and its digest, as far as the run has got.
+  std::vector<UnitFind> unit_finds_;
+  UnitDigest digest_;
   std::string error_;
   RunEnd how_ = RunEnd::error;
   SearchProgress final_;

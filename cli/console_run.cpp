@@ -1,25 +1,20 @@
 // One console run from its parsed options to its exit status.
 #include "cli/console_run.h"
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "cli/checkpoint.h"
 #include "cli/console_front_end.h"
 #include "cli/results_file.h"
 #include "cli/run_inputs.h"
+#include "cli/run_output.h"
 #include "cli/start_number.h"
 #include "cli/stop_signals.h"
+#include "cli/unit_result.h"
 #include "cli/worker_setup.h"
-#include "mp/mp_base.h"
-#include "mp/mp_number.h"
 #include "search/quadruplet_search.h"
 #include "search/window_executor.h"
-#include "search/run_origin.h"
-#include "search/search_limits.h"
-#include "texts/start_text.h"
 
 namespace {
 
@@ -29,74 +24,20 @@ int refuse(const std::string& program, const std::string& message) {
   return EXIT_ERROR;
 }
 
-// A start text for `number` that the run does not replace: padded with zeros after
-// the sign to ten characters.
-std::string start_text_for(const mp_int& number) {
-  std::string text;
-  mp_decimal(number, text);
-  const size_t sign = text[0] == '-' ? 1 : 0;
-  if (text.size() < SHORTEST_START) text.insert(sign, SHORTEST_START - text.size(), '0');
-  return text;
-}
-
-// The longest argument Linux passes to a program (MAX_ARG_STRLEN); a longer start
-// is given in a file.
-constexpr size_t LONGEST_ARGUMENT = 131072 - 1;
-
-// "; searched up to <last>; continue with --start <next>": where the search got to
-// in order and the start that goes on from there. That is after the last quadruplet
-// written when it lies in or beyond the first window not finished in order (the
-// run left that window at it, and a run from the window would write it again; the
-// start n + 9 makes n + 10 the next candidate), else at that window.
-std::string where_it_got_to(const mp_int& origin, int64_t first_unfinished, const std::string& last_find) {
-  mp_number last;  // the last number searched in order
-  window_origin(origin, first_unfinished, last);
-  mp_sub_d(last, 1, last);
-  if (!last_find.empty()) {
-    mp_number find_end;  // the last member of the last find
-    mp_read_decimal(find_end, last_find);
-    mp_add_d(find_end, 8, find_end);
-    if (mp_cmp(find_end, last) > 0) mp_copy(find_end, last);
-  }
-  std::string last_text;
-  mp_decimal(last, last_text);
-  mp_add_d(last, 1, last);
-  const std::string next = start_text_for(last);
-  return "; searched up to " + last_text + "; continue with " +
-         (next.size() > LONGEST_ARGUMENT ? "a --start-file holding " : "--start ") + next;
-}
-
-// How a run ended.
-struct Ending {
-  int status;
-  const char* json;  // the "end" of the closing JSON object
-  std::string text;  // for the closing line
-};
-
-Ending ending_of(RunEnd how, const SearchProgress& progress, int32_t wanted, int signal) {
-  switch (how) {
-    case RunEnd::error:
-      return {EXIT_ERROR, "error", "stopped by an error"};
-    case RunEnd::found:
-      return {EXIT_FOUND, "found", "found " + std::to_string(progress.found) + " of " + std::to_string(wanted)};
-    case RunEnd::window_limit:
-      return {EXIT_WINDOW_LIMIT, "window limit", "stopped by --max-windows"};
-    case RunEnd::stopped:
-      break;
-  }
-  switch (signal) {
-    case SIGTERM:
-      return {128 + signal, "terminated", "terminated (SIGTERM)"};
-    case SIGHUP:
-      return {128 + signal, "hangup", "hung up (SIGHUP)"};
-    default:
-      return {128 + SIGINT, "interrupted", "interrupted (SIGINT)"};
-  }
+// Where a work unit got to, for its closing line: its windows, and its result or
+// how far it searched them in order.
+std::string unit_where(const RunArguments& run, int64_t first_unfinished, bool searched, const std::string& checkpoint) {
+  std::string text = "; windows " + std::to_string(run.unit_first) + " to " + std::to_string(run.unit_end() - 1);
+  if (searched) return text + (run.unit_result.empty() ? "" : ", the unit's result in '" + run.unit_result + "'");
+  text += first_unfinished == run.unit_first ? ", none searched in order"
+                                             : ", searched in order to " + std::to_string(first_unfinished - 1);
+  return text + (checkpoint.empty() ? "" : " (continue with --resume " + checkpoint + ")");
 }
 
 }  // namespace
 
-int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors) {
+int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors,
+                       const ConsoleHost& host) {
   auto note = [&](const std::string& text) {
     if (!options.quiet) std::fprintf(stderr, "%s: note: %s\n", program.c_str(), text.c_str());
   };
@@ -141,7 +82,11 @@ int run_console_search(const std::string& program, Options options, const Execut
     }
   } else {
     state.arguments = options.run;
+    state.totals.windows = options.run.unit_first;  // a unit starts at its first window
   }
+  if (executors && options.run.is_unit())
+    return refuse(program, "--windows: norvane-mpi does not search work units (its workers keep no record of the "
+                           "Fermat tests for the unit's digest): search them with norvane-cli");
 
   RunInputs inputs;
   try {
@@ -165,7 +110,7 @@ int run_console_search(const std::string& program, Options options, const Execut
     }
   }
 
-  ConsoleFrontEnd front_end(program, options, state, results.get());
+  ConsoleFrontEnd front_end(program, options, state, results.get(), host);
   QuadrupletSearch search;
   front_end.run_started = [&search] { set_stop_target(&search); };
   try {
@@ -186,38 +131,38 @@ int run_console_search(const std::string& program, Options options, const Execut
     request.executor = &executor;
     front_end.finished_ahead = [&executor] { return executor.finished_ahead(); };
   }
+  if (options.run.is_unit())
+    request.fermat_tests = [&front_end](int64_t window, const FermatRecords& tests) {
+      front_end.fermat_tests(window, tests);
+    };
   search.run(request, front_end);
   set_stop_target(nullptr);
   front_end.erase_progress();
 
   const SearchProgress& progress = front_end.final_progress();
-  Ending ending = ending_of(front_end.how(), progress, options.run.count, stop_signal());
-  const RunTotals totals = front_end.totals(progress);
+  const RunArguments& run = options.run;
+  Ending ending = ending_of(front_end.how(), progress.found, run, stop_signal());
+  const RunTotals totals = front_end.shown_totals(front_end.totals(progress));
+  // A unit is done once its windows are all searched, whatever it found: its
+  // result comes before the last checkpoint, which says that nothing is left to do.
+  const bool unit_searched = run.is_unit() && front_end.how() == RunEnd::window_limit;
   try {
-    front_end.save_checkpoint(progress.found >= options.run.count);
-    if (options.run.format == OutputFormat::jsonl) {
-      nlohmann::ordered_json closing = {{"end", ending.json},
-                                        {"found", totals.found},
-                                        {"windows", totals.windows},
-                                        {"numbers", totals.windows * SIEVE_WINDOW_SIZE},
-                                        {"hits", totals.counts.hits}};
-      if (totals.sieve_depth > 0) {
-        closing["hits_left"] = totals.counts.hits_left;
-        closing["sieve_depth"] = totals.sieve_depth;
-      }
-      closing["fermat_tests"] = totals.counts.fermat_tests;
-      closing["seconds"] = totals.seconds;
-      if (front_end.failed()) closing["error"] = front_end.error_message();
-      front_end.write_output(closing.dump() + "\n", false);
-    }
+    if (unit_searched && !run.unit_result.empty()) write_unit_result(run.unit_result, front_end.unit_result());
+    front_end.save_checkpoint(run.is_unit() ? unit_searched : progress.found >= run.count);
+    if (run.format == OutputFormat::jsonl)
+      front_end.write_output(closing_json_line(ending, totals, front_end.failed() ? front_end.error_message() : ""),
+                             false);
   } catch (const std::exception& e) {
     front_end.error(e.what());
     ending.status = EXIT_ERROR;
   }
 
   if (!options.quiet) {
-    std::string line = program + ": " + ending.text + ": " + totals_text(totals);
-    if (ending.status != EXIT_ERROR || progress.table_built) {
+    std::string line = closing_line(program, ending, totals);
+    if (run.is_unit()) {
+      line += unit_where(run, front_end.boundary().totals.windows, unit_searched && ending.status != EXIT_ERROR,
+                         options.checkpoint);
+    } else if (ending.status != EXIT_ERROR || progress.table_built) {
       line += where_it_got_to(inputs.origin, front_end.boundary().totals.windows, front_end.last_find());
       if (!options.checkpoint.empty() && progress.found < options.run.count)
         line += " (or --resume " + options.checkpoint + ")";

@@ -12,4 +12,5 @@
 // signals (cli/stop_signals.h); with executors, its windows are searched through the
 // executor they give (norvane-mpi's coordinator). Returns the exit status: 0 found, 1 window limit,
 // 2 error, 128 + the number of the signal that stopped it.
-int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors = {});
+int run_console_search(const std::string& program, Options options, const ExecutorFactory& executors = {},
+                       const ConsoleHost& host = {});

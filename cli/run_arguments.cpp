@@ -18,6 +18,24 @@ int64_t whole_in(const std::string& text, int64_t lo, int64_t hi, const std::str
   return *value;
 }
 
+// Run windows stop at 10^12: a trillion windows is 10^18 numbers, more than any run
+// searches, and keeps every count of a run far inside 64 bits.
+constexpr int64_t MAX_RUN_WINDOWS = 1000000000000;
+
+// A work unit's windows, "FIRST:COUNT": FIRST from 0, COUNT from 1, all of them
+// below the last window a run may have.
+void read_unit_windows(RunArguments& a, const std::string& text) {
+  const ArgumentError refused("'" + text + "' is not FIRST:COUNT, a first window from 0 and a count of windows from 1, "
+                              "together below 10^12");
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) throw refused;
+  const std::optional<int64_t> first = read_whole_number(text.substr(0, colon));
+  const std::optional<int64_t> count = read_whole_number(text.substr(colon + 1));
+  if (!first || !count || *first < 0 || *count < 1 || *first > MAX_RUN_WINDOWS - *count) throw refused;
+  a.unit_first = *first;
+  a.unit_windows = *count;
+}
+
 // A divisor field: any whole number (the bounds apply as the window applies them,
 // each with a note), kept as typed; empty for the window's default.
 std::string divisor_text(const std::string& text) {
@@ -25,9 +43,6 @@ std::string divisor_text(const std::string& text) {
   return text;
 }
 
-// Run windows stop at 10^12: a trillion windows is 10^18 numbers, more than any run
-// searches, and keeps every count of a run far inside 64 bits.
-constexpr int64_t MAX_RUN_WINDOWS = 1000000000000;
 
 // The deep sieve's depth ends below 2^64, where primesieve's primes end.
 constexpr uint64_t MAX_SIEVE_DEPTH = 10000000000000000000u;
@@ -128,6 +143,19 @@ std::span<const RunArgument> run_argument_table() {
     {"sieve-memory", nullptr, "SIZE", "the deep sieve's memory, from 1M to 1P", "1G", nullptr,
      RunArgument::Json::integer, true, false, [](const RunArguments& a) { return std::to_string(a.sieve.memory_bytes); },
      [](RunArguments& a, const std::string& text) { a.sieve.memory_bytes = memory_size(text); }, nullptr},
+    {"windows", nullptr, "FIRST:COUNT", "search these windows alone: a work unit", "", nullptr,
+     RunArgument::Json::text, true, false,
+     [](const RunArguments& a) {
+       return a.is_unit() ? std::to_string(a.unit_first) + ":" + std::to_string(a.unit_windows) : std::string();
+     },
+     read_unit_windows, nullptr},
+    {"unit-result", nullptr, "FILE", "write the work unit's result to FILE", "", nullptr, RunArgument::Json::text,
+     true, false, [](const RunArguments& a) { return a.unit_result; },
+     [](RunArguments& a, const std::string& text) {
+       if (text.empty()) throw ArgumentError("the file name is empty");
+       a.unit_result = std::filesystem::absolute(text).string();
+     },
+     nullptr},
 };
   return TABLE;
 }

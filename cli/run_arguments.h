@@ -27,6 +27,14 @@ struct RunArguments {
   OutputFormat format = OutputFormat::text;
   std::string output;  // results file, an absolute path; empty: none
   SieveDepth sieve;
+  // A work unit: the windows unit_first .. unit_first + unit_windows - 1 of the run,
+  // all of them searched whatever the count; unit_windows 0: the whole run.
+  int64_t unit_first = 0;
+  int64_t unit_windows = 0;
+  std::string unit_result;  // the unit's result file, an absolute path; empty: none
+
+  bool is_unit() const { return unit_windows > 0; }
+  int64_t unit_end() const { return unit_first + unit_windows; }
 };
 
 // A value that a row does not take: the message says why, without the option's name.

@@ -2,6 +2,7 @@
 #include "cli/run_inputs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "cli/machine.h"
@@ -121,9 +122,25 @@ uint64_t check_threads(int32_t threads, const std::function<void(const std::stri
   return left;
 }
 
+
+// A work unit: a range within the run's, with a result only where it has windows,
+// and a depth that every host sieves alike.
+void check_unit(const RunArguments& run) {
+  if (!run.unit_result.empty() && !run.is_unit())
+    throw InputError("--unit-result: a work unit is a range of windows: give them with --windows FIRST:COUNT");
+  if (!run.is_unit()) return;
+  if (run.sieve.mode == SieveDepth::Mode::automatic)
+    throw InputError("--windows: a work unit needs a fixed depth, --sieve-depth P or table, so that every host "
+                     "tests the same hits (auto sieves as deep as pays on the host that runs it)");
+  if (run.max_windows > 0 && run.unit_end() > run.max_windows)
+    throw InputError("--windows " + std::to_string(run.unit_first) + ":" + std::to_string(run.unit_windows) +
+                     " reaches beyond --max-windows " + std::to_string(run.max_windows));
+}
+
 }  // namespace
 
 RunInputs read_run_inputs(const Options& options, bool threads_here, const std::function<void(const std::string&)>& note) {
+  check_unit(options.run);
   RunInputs inputs;
   inputs.start = checked_start(options, note);
   inputs.divisors = checked_divisors(options, note);
@@ -155,6 +172,10 @@ RunRequest run_request_for(const RunArguments& arguments, const RunInputs& input
   request.divisors = inputs.divisors;
   request.wanted = arguments.count;
   request.end_window = arguments.max_windows;
+  if (arguments.is_unit()) {  // every window of the unit, whatever it finds
+    request.wanted = INT32_MAX;
+    request.end_window = arguments.unit_end();
+  }
   request.sieve = inputs.sieve;
   return request;
 }

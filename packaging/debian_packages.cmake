@@ -7,6 +7,8 @@
 #                           the ranks as well
 #   verify  -> norvane-verify  the check of finds and the proofs of their cofactors
 #                           (PARI/GP's library)
+#   units   -> norvane-units   work units: plan, compare, merge; the BOINC application
+#                           (when the BOINC API is found) and the batch templates
 # Their Depends are read from the programs by dpkg-shlibdeps. The maintainer is the one
 # who signed the changelog's latest entry. Made in the build directory with
 #   cpack -G DEB
@@ -56,6 +58,15 @@ string(CONCAT CPACK_COMPONENT_VERIFY_DESCRIPTION
   "This package holds norvane-verify, which checks every find of a results file\n"
   "apart from the search and proves its cofactors prime with PARI/GP's\n"
   "elliptic-curve primality proving, keeping the certificates.")
+
+set(CPACK_DEBIAN_UNITS_PACKAGE_NAME norvane-units)
+set(CPACK_DEBIAN_UNITS_PACKAGE_DEPENDS norvane-cli)  # the units run norvane-cli
+string(CONCAT CPACK_COMPONENT_UNITS_DESCRIPTION
+  "work units of the almost-prime quadruplet search\n" ${about}
+  "This package holds norvane-units, which splits a run into ranges of windows\n"
+  "for batch systems and volunteer grids, compares two results of one unit and\n"
+  "merges them into the output of the run, with templates for Slurm job arrays,\n"
+  "HTCondor and a BOINC project, and the BOINC application of the unit search.")
 
 # Every package carries the copyright and the changelog in its documentation directory.
 configure_file(changelog changelog COPYONLY)
