@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       mpz_set_str(n, find.members[0].member.c_str(), 10);
       mpz_sub_ui(offset, n, 1000000000);
       mpz_sub_ui(offset, offset, static_cast<unsigned long>(find.window) * 1000000);
-      if (mpz_cmp_ui(offset, 1) < 0 || mpz_cmp_ui(offset, 999991) > 0) fail("a find outside its window" + where);
+      if (mpz_cmp_ui(offset.v, 1) < 0 || mpz_cmp_ui(offset.v, 999991) > 0) fail("a find outside its window" + where);
       if (finds > 0 && mpz_cmp(n, last_n) <= 0) fail("finds out of order" + where);
       mpz_set(last_n, n);
       ++finds;

@@ -24,7 +24,7 @@ std::string problem(const UnitFind& find, const RunArguments& a) {
     mpz_mul_ui(product, product, q.members[i].f);
     if (mpz_cmp(product, member) != 0) return "f * q is not the member";
     mpz_sub(product, member, n);
-    if (mpz_cmp_ui(product, static_cast<unsigned long>(MEMBER_STEPS[i])) != 0) return "members not n, n+2, n+6, n+8";
+    if (mpz_cmp_ui(product.v, static_cast<unsigned long>(MEMBER_STEPS[i])) != 0) return "members not n, n+2, n+6, n+8";
   }
   return "";
 }
