@@ -163,15 +163,17 @@ void check_read(const std::string& path, const std::string& text) {
   }
   const json input = json::parse(text);
   json output = json::parse(once);
-  // A checkpoint from before the deep sieve lacks its keys: they read as every hit
-  // left and the default settings, and nothing else may be defaulted.
+  // A checkpoint from before the deep sieve or the work units lacks their keys: they
+  // read as every hit left and the default settings (no unit), and nothing else may
+  // be defaulted.
   const json& in = input["payload"];
   json& out = output["payload"];
   if (!in.contains("hits_left")) {
     if (out["hits_left"] != out["hits"]) fail("hits_left defaulted otherwise: '" + text + "'");
     out.erase("hits_left");
   }
-  for (const auto& [key, value] : {std::pair<const char*, json>{"sieve_depth", "auto"}, {"sieve_memory", RunArguments().sieve.memory_bytes}}) {
+  for (const auto& [key, value] : {std::pair<const char*, json>{"sieve_depth", "auto"}, {"sieve_memory", RunArguments().sieve.memory_bytes},
+                                     {"windows", ""}, {"unit_result", ""}}) {
     if (in.contains("arguments") && in["arguments"].is_object() && !in["arguments"].contains(key)) {
       if (out["arguments"][key] != value) fail(std::string(key) + " defaulted otherwise: '" + text + "'");
       out["arguments"].erase(key);
