@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fuzz/found_members.h"
 #include "fuzz/fuzz_check.h"
 #include "search/search_limits.h"
 #include "texts/found_json.h"
@@ -20,20 +21,15 @@ bool is_decimal(const std::string& text) {
 // Why `find` is no find the member test could have made; empty when it is one.
 std::string problem(const FoundQuadruplet& find) {
   if (find.window < 0 || find.window >= (int64_t{1} << 43)) return "a window out of range";
-  Mpz n, member, f, q, product;
+  Mpz f, n;
   for (size_t i = 0; i < 4; ++i) {
     const FoundMember& m = find.members[i];
     if (!is_decimal(m.member) || !is_decimal(m.cofactor)) return "member " + std::to_string(i + 1) + " not decimal";
-    mpz_set_str(member, m.member.c_str(), 10);
-    mpz_set_str(q, m.cofactor.c_str(), 10);
     mpz_set_ui(f, m.f);
-    if (i == 0) mpz_set(n, member);
-    mpz_sub(product, member, n);
-    if (mpz_cmp_ui(product.v, static_cast<unsigned long>(MEMBER_STEPS[i])) != 0) return "members not n, n+2, n+6, n+8";
     if (m.f < 3 || m.f > LARGEST_SMALL_DIVISOR || mpz_probab_prime_p(f, 25) == 0) return "f not a small prime";
-    mpz_mul(product, f, q);
-    if (mpz_cmp(product, member) != 0) return "q * f is not the member";
   }
+  if (const std::string why = members_problem(find); !why.empty()) return why;
+  mpz_set_str(n, find.members[0].member.c_str(), 10);
   if (mpz_fdiv_ui(n, 10) != 1) return "n does not end in 1";
   if (find.work_in_window.tested < 1 || find.work_in_window.fermat_passes < 4) return "work without the find";
   return "";

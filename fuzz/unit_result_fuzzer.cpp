@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/unit_result.h"
+#include "fuzz/found_members.h"
 #include "fuzz/fuzz_check.h"
-#include "search/search_limits.h"
 
 namespace {
 
@@ -16,17 +16,7 @@ namespace {
 std::string problem(const UnitFind& find, const RunArguments& a) {
   const FoundQuadruplet& q = find.quadruplet;
   if (q.window < a.unit_first || q.window >= a.unit_end()) return "a find outside the unit's windows";
-  Mpz n, member, product;
-  mpz_set_str(n, q.members[0].member.c_str(), 10);
-  for (size_t i = 0; i < 4; ++i) {
-    mpz_set_str(member, q.members[i].member.c_str(), 10);
-    mpz_set_str(product, q.members[i].cofactor.c_str(), 10);
-    mpz_mul_ui(product, product, q.members[i].f);
-    if (mpz_cmp(product, member) != 0) return "f * q is not the member";
-    mpz_sub(product, member, n);
-    if (mpz_cmp_ui(product.v, static_cast<unsigned long>(MEMBER_STEPS[i])) != 0) return "members not n, n+2, n+6, n+8";
-  }
-  return "";
+  return members_problem(q);
 }
 
 }  // namespace
