@@ -324,6 +324,38 @@ SampleRun sample_run(const std::string& start, int64_t lead, int64_t windows, Si
           process_cpu_seconds() - marks.lead_seconds};
 }
 
+// What day_sample and age_sample measure alike: `windows` windows after the first
+// DEEP_MIN_TABLE_WINDOWS at table depth and at 10^10 (1 GB budget), the machine's
+// figures (and the CPU seconds they took), a window's time at table depth, and the
+// figures' rest of a window's work and Fermat tests at table depth after the
+// screening of a deep-sieving run.
+constexpr double SAMPLE_DEPTH = 1e10;
+constexpr uint64_t SAMPLE_BUDGET = uint64_t{1} << 30;
+
+struct DaySample {
+  SampleRun table, sampled;
+  DeepSieveFigures figures;
+  double measuring_seconds = 0;
+  double table_window = 0;
+};
+
+DaySample measure_day_sample(const std::string& start, const mp_int& origin, int digits, int64_t windows) {
+  DaySample d;
+  d.table = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows, {SieveDepth::Mode::table, 0, SAMPLE_BUDGET});
+  d.sampled = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows,
+                         {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), SAMPLE_BUDGET});
+  const double measuring_started = process_cpu_seconds();
+  d.figures = measure_deep_sieve_figures(origin, static_cast<int32_t>(cofactor_bits(digits)));
+  d.measuring_seconds = process_cpu_seconds() - measuring_started;
+  const double per_window = static_cast<double>(windows);
+  d.table_window = d.table.seconds / per_window;
+  d.figures.other_seconds_per_window = std::max(
+      d.table_window - static_cast<double>(d.table.counts.fermat_tests) / per_window * d.figures.fermat_seconds, 0.0);
+  d.figures.fermat_tests_per_window =
+      static_cast<double>(d.sampled.lead_counts.fermat_tests) / static_cast<double>(DEEP_MIN_TABLE_WINDOWS);
+  return d;
+}
+
 // A day-long run's batches, sampled. The run's figures are measured here as the
 // run measures them: one Fermat test, the deep sieve's costs per prime and
 // multiple, and the Fermat tests of the windows a deep-sieving run takes at table
@@ -339,27 +371,21 @@ void day_sample(benchmark::State& st) {
   const std::string start = start_of(digits);
   const mp_number origin(start.c_str());
   const int64_t windows = digits >= 2000 ? 3 : digits >= 1000 ? 8 : 40;
-  constexpr double SAMPLE_DEPTH = 1e10;
-  constexpr uint64_t BUDGET = uint64_t{1} << 30;
   constexpr int THREADS = 2;
   for (auto _ : st) {
-    const SampleRun table = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows, {SieveDepth::Mode::table, 0, BUDGET});
-    const SampleRun sampled = sample_run(start, DEEP_MIN_TABLE_WINDOWS, windows,
-                                         {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
-    DeepSieveFigures figures = measure_deep_sieve_figures(origin, static_cast<int32_t>(cofactor_bits(digits)));
+    const DaySample d = measure_day_sample(start, origin, digits, windows);
+    const SampleRun& table = d.table;
+    const SampleRun& sampled = d.sampled;
+    const DeepSieveFigures& figures = d.figures;
     const double per_window = static_cast<double>(windows);
-    const double table_window = table.seconds / per_window;
-    figures.other_seconds_per_window =
-        std::max(table_window - static_cast<double>(table.counts.fermat_tests) / per_window * figures.fermat_seconds, 0.0);
-    figures.fermat_tests_per_window =
-        static_cast<double>(sampled.lead_counts.fermat_tests) / static_cast<double>(DEEP_MIN_TABLE_WINDOWS);
+    const double table_window = d.table_window;
 
     // The store and the batches of a run with this budget, as the engine's stage has them.
-    const SieveDepth setting{SieveDepth::Mode::automatic, 0, BUDGET};
+    const SieveDepth setting{SieveDepth::Mode::automatic, 0, SAMPLE_BUDGET};
     DeepSieveStage stage(origin);
     const DeepSieveScope scope = stage.configure(setting, DivisorRange{3, 10000}, THREADS);
     const uint64_t limit = deep_sieve_limit(origin, 10000);
-    const uint64_t stored = deep_store_depth(BUDGET - deep_sieve_bytes(0, THREADS), limit);
+    const uint64_t stored = deep_store_depth(SAMPLE_BUDGET - deep_sieve_bytes(0, THREADS), limit);
     int64_t batch = scope.max_windows;
     DepthPlan plan = plan_depth(figures, batch, limit, stored);
     const auto by_time = static_cast<int64_t>(DEEP_MAX_BATCH_SECONDS * THREADS / plan.window_seconds);
@@ -411,27 +437,22 @@ void age_sample(benchmark::State& st) {
   start += '0';
   const mp_number origin(start.c_str());
   constexpr int64_t WINDOWS = 32;  // the sample at 10^10: enough windows that its Fermat tests vary by a few per cent
-  constexpr double SAMPLE_DEPTH = 1e10;
-  constexpr uint64_t BUDGET = uint64_t{1} << 30;
   constexpr double STRETCH = 600;
   constexpr int STRETCHES = 18;
   for (auto _ : st) {
-    const SampleRun table = sample_run(start, DEEP_MIN_TABLE_WINDOWS, WINDOWS, {SieveDepth::Mode::table, 0, BUDGET});
-    const SampleRun sampled = sample_run(start, DEEP_MIN_TABLE_WINDOWS, WINDOWS,
-                                         {SieveDepth::Mode::fixed, static_cast<uint64_t>(SAMPLE_DEPTH), BUDGET});
-    const double measuring_started = process_cpu_seconds();
-    DeepSieveFigures figures = measure_deep_sieve_figures(origin, static_cast<int32_t>(cofactor_bits(1000)));
-    const double measuring_seconds = process_cpu_seconds() - measuring_started;
+    const DaySample d = measure_day_sample(start, origin, 1000, WINDOWS);
+    const SampleRun& sampled = d.sampled;
+    const DeepSieveFigures& figures = d.figures;
+    const double measuring_seconds = d.measuring_seconds;
     const double per_window = static_cast<double>(WINDOWS);
-    const double table_window = table.seconds / per_window;
-    const double other = std::max(
-        table_window - static_cast<double>(table.counts.fermat_tests) / per_window * figures.fermat_seconds, 0.0);
-    const double screened_tests = static_cast<double>(sampled.lead_counts.fermat_tests) / DEEP_MIN_TABLE_WINDOWS;
+    const double table_window = d.table_window;
+    const double other = figures.other_seconds_per_window;
+    const double screened_tests = figures.fermat_tests_per_window;
     const double tests_at_sample = static_cast<double>(sampled.counts.fermat_tests) / per_window;
 
     DeepSieveStage stage(origin);
     BatchPlanner planner(1);
-    planner.configure(stage.configure({SieveDepth::Mode::automatic, 0, BUDGET}, DivisorRange{3, 10000}, 1),
+    planner.configure(stage.configure({SieveDepth::Mode::automatic, 0, SAMPLE_BUDGET}, DivisorRange{3, 10000}, 1),
                       DivisorRange{3, 10000});
     const uint64_t stored = planner.scope().stored_depth;
     std::vector<double> windows_in(STRETCHES, 0), depth_in(STRETCHES, 0);
